@@ -1,7 +1,7 @@
 #include "ErrorReport.h"
 
-#include "FixedWindow.h"
 #include "WholeCharacters.h"
+#include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ void showErrorReport(QWidget *parent, const QString &message)
         box.setDetailedText(text);
     // The message quotes whatever the user pasted: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
-    keepWindowFixed(&box);
+    platform::keepWindowFixed(&box);
     box.exec();
 }
 

@@ -3,11 +3,11 @@
 #include "Accessibility.h"
 #include "AccessibleLink.h"
 #include "ErrorReport.h"
-#include "FixedWindow.h"
 #include "Fonts.h"
 #include "SingleLinePaste.h"
 #include "TypedCharacters.h"
 #include "UnitTable.h"
+#include "platform/Platform.h"
 #include "ui_Main.h"
 
 #include <QAbstractItemView>
@@ -45,7 +45,7 @@ TFormMain::TFormMain(QWidget *parent)
     // A fixed window: title, system menu and close button, nothing to minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    kandorex::keepWindowFixed(this);
+    kandorex::platform::keepWindowFixed(this);
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/example.kandorex.Kandorex-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/example.kandorex.Kandorex-32.png"), QSize(32, 32));
@@ -339,7 +339,7 @@ std::string TFormMain::boxItem(Box box, int index) const
 
 void TFormMain::messageBeep()
 {
-    QApplication::beep();
+    kandorex::platform::messageBeep();
     emit beeped();
 }
 

@@ -1,7 +1,8 @@
 #include "Translations.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -11,7 +12,7 @@ void installToolkitTranslations(QCoreApplication &application)
 {
     auto *translator = new QTranslator(&application);
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                         platform::toolkitTranslationsFolder()))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

@@ -1,4 +1,15 @@
-#include "FixedWindow.h"
+// Fixed windows under compositors that let the toolkit draw the title bar (Qt's Wayland
+// decorations, as on weston). That title bar offers maximise for every window whatever its flags,
+// and sends the request straight to the compositor. The compositor answers with the maximised
+// size, and a client that takes on the maximised state must show exactly that size: Qt 6.4 keeps
+// the fixed size and the compositor ends the connection with a protocol error; Qt 6.8 shows the
+// window at the maximised size. Nor can the request be taken back before the compositor's answer
+// is applied. So for the moment the window is maximised it may take the size it is given; then it
+// asks to be restored, and once it is, it is fixed at its own size again. A resize the compositor
+// makes it take (Qt 6.8, from a drag at an edge of that title bar) is undone the same way.
+// Nothing happens while nobody asks for those states (X11 window managers and compositors that
+// decorate windows themselves honour the fixed size).
+#include "platform/Platform.h"
 
 #include <QEvent>
 #include <QObject>
@@ -7,7 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace kandorex {
+namespace kandorex::platform {
 
 namespace {
 
@@ -129,4 +140,4 @@ void keepWindowFixed(QWidget *window)
     new FixedWindowGuard(window);
 }
 
-} // namespace kandorex
+} // namespace kandorex::platform

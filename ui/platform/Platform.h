@@ -1,0 +1,26 @@
+#pragma once
+
+// What the window asks of the system it runs on, where the toolkit has no call for it or the
+// system needs something more. One implementation per platform, chosen by the build:
+// platform/windows/ for Windows, platform/unix/ for Linux and other Unix desktops. (Web pages
+// open through the toolkit on every platform: on Windows it calls the shell's default verb,
+// "open" for a web address, on a thread of its own, as ShellExecute may run a message loop that
+// would deliver the window's events inside the call.)
+
+#include <QString>
+
+class QWidget;
+
+namespace kandorex::platform {
+
+// The warning sound for a keystroke a count box refuses.
+void messageBeep();
+
+// Keeps a fixed-size top-level window (minimum size equal to maximum size) at its size when the
+// window system is asked to maximise it or show it full screen.
+void keepWindowFixed(QWidget *window);
+
+// Where the toolkit's own translations (qtbase_<language>.qm) are found.
+QString toolkitTranslationsFolder();
+
+} // namespace kandorex::platform
