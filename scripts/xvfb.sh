@@ -40,9 +40,10 @@ start_x_session() {
     export XDG_RUNTIME_DIR="$WORK"
 }
 
-# Prints the id of the Kandorex main window once it is mapped, or nothing after 15 s. It is found
-# by the caption's ASCII start: xdotool searches the legacy WM_NAME, which a program started
-# without a locale (LANG unset) fills with the Chinese part as Latin-1.
+# Prints the id of the Kandorex main window once it is mapped, or nothing after $1 seconds (15 by
+# default; a program under wine may need longer). It is found by the caption's ASCII start:
+# xdotool searches the legacy WM_NAME, which a program started without a locale (LANG unset)
+# fills with the Chinese part as Latin-1.
 wait_for_window() {
-    timeout 15 xdotool search --sync --limit 1 --name '^Kandorex-1\.2 ' || true
+    timeout "${1:-15}" xdotool search --sync --limit 1 --name '^Kandorex-1\.2 ' || true
 }

@@ -39,6 +39,46 @@ close_report() {
     [ -n "$report" ] && echo yes || echo no
 }
 
+# The desktop's browser as a program reaches it, xdg-open, put first in PATH: it notes each
+# address in $WORK/opened and opens nothing. Start the program after this.
+stand_in_browser() {
+    mkdir -p "$WORK/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$WORK" >"$WORK/bin/xdg-open"
+    chmod +x "$WORK/bin/xdg-open"
+    export PATH="$WORK/bin:$PATH"
+}
+opened_pages() { [ -f "$WORK/opened" ] && wc -l <"$WORK/opened" || echo 0; }
+
+# The X server's bell, as XKB reports it to any client that listens: xkbevd, started when the
+# bell is checked and confirmed with a bell of its own. It has been seen to crash now and then, so
+# it gets three tries. Sets bell_listener; bells counts what it heard.
+bells() { [ -f "$WORK/bells" ] && wc -l <"$WORK/bells" || echo 0; }
+start_bell_listener() {
+    local attempt before
+    cat >"$WORK/xkbevd.cf" <<CONFIG
+soundDirectory = "$WORK"
+soundCmd = "true"
+Bell() shell "echo bell >>$WORK/bells"
+CONFIG
+    for attempt in 1 2 3; do
+        xkbevd -cfg "$WORK/xkbevd.cf" >"$WORK/xkbevd.log" 2>&1 &
+        bell_listener=$!
+        X_SESSION_PIDS+=("$bell_listener")
+        sleep 0.5
+        before=$(bells)
+        xkbbell
+        sleep 0.5
+        if kill -0 "$bell_listener" 2>/dev/null && [ "$(bells)" -gt "$before" ]; then
+            return 0
+        fi
+        echo "xkbevd attempt $attempt did not hear a test bell" >&2
+        kill "$bell_listener" 2>/dev/null || true
+    done
+    echo "FAIL: xkbevd hears no bell from this X server" >&2
+    cat "$WORK/xkbevd.log" >&2
+    exit 1
+}
+
 # Ends the script with the tally; prints the program's log when something failed.
 finish_checks() { # name log-file
     if [ "$failures" -ne 0 ]; then

@@ -22,43 +22,10 @@ start_x_session
 # shellcheck source=e2e_checks.sh
 . "$here/e2e_checks.sh"
 
-# The desktop's browser, as the program reaches it: xdg-open, here one that notes each address.
-mkdir -p "$WORK/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$WORK" >"$WORK/bin/xdg-open"
-chmod +x "$WORK/bin/xdg-open"
-opened_pages() { [ -f "$WORK/opened" ] && wc -l <"$WORK/opened" || echo 0; }
+# The desktop's browser, as the program reaches it, notes each address instead.
+stand_in_browser
 
-# The X server's bell, as XKB reports it to any client that listens: xkbevd, started when the
-# bell is checked and confirmed with a bell of its own. It has been seen to crash now and then, so
-# it gets three tries.
-cat >"$WORK/xkbevd.cf" <<CONFIG
-soundDirectory = "$WORK"
-soundCmd = "true"
-Bell() shell "echo bell >>$WORK/bells"
-CONFIG
-bells() { [ -f "$WORK/bells" ] && wc -l <"$WORK/bells" || echo 0; }
-start_bell_listener() {
-    local attempt before
-    for attempt in 1 2 3; do
-        xkbevd -cfg "$WORK/xkbevd.cf" >"$WORK/xkbevd.log" 2>&1 &
-        bell_listener=$!
-        X_SESSION_PIDS+=("$bell_listener")
-        sleep 0.5
-        before=$(bells)
-        xkbbell
-        sleep 0.5
-        if kill -0 "$bell_listener" 2>/dev/null && [ "$(bells)" -gt "$before" ]; then
-            return 0
-        fi
-        echo "xkbevd attempt $attempt did not hear a test bell" >&2
-        kill "$bell_listener" 2>/dev/null || true
-    done
-    echo "FAIL: xkbevd hears no bell from this X server" >&2
-    cat "$WORK/xkbevd.log" >&2
-    exit 1
-}
-
-PATH="$WORK/bin:$PATH" "$program" >"$WORK/program.log" 2>&1 &
+"$program" >"$WORK/program.log" 2>&1 &
 program_pid=$!
 X_SESSION_PIDS+=("$program_pid")
 window=$(wait_for_window)
