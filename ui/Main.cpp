@@ -39,9 +39,9 @@ TFormMain::TFormMain(QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TFormMain>()),
       calculator_(*this, systemDecimalSeparator())
 {
-    kandorex::installFontFallbacks();
     kandorex::installAccessibility();
     ui_->setupUi(this);
+    kandorex::adaptLayoutFonts(this);
     // A fixed window: title, system menu and close button, nothing to minimise or maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

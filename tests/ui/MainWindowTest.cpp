@@ -370,7 +370,7 @@ void MainWindowTest::controls_are_named_for_screen_readers()
     QCOMPARE(down()->accessibleName(), QStringLiteral("纵向台数"));
     QVERIFY(!result()->accessibleName().isEmpty());
     QCOMPARE(child<QLabel>("lbl4")->accessibleName(),
-             QStringLiteral("https://www.kandorex.example/   Kandorex 专业拼接电视墙制造商"));
+             QStringLiteral("www.kandorex.example   Kandorex 专业拼接电视墙制造商"));
     QCOMPARE(child<QLabel>("lbl1")->buddy(), model());
     QCOMPARE(child<QLabel>("lbl2")->buddy(), across());
     QCOMPARE(child<QLabel>("lbl3")->buddy(), down());
@@ -709,7 +709,7 @@ void MainWindowTest::link_opens_the_makers_page()
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(link->font().bold() && link->font().italic() && link->font().underline());
     QCOMPARE(link->text(),
-             QStringLiteral("https://www.kandorex.example/   Kandorex 专业拼接电视墙制造商"));
+             QStringLiteral("www.kandorex.example   Kandorex 专业拼接电视墙制造商"));
 
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(10, 8));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));

@@ -20,6 +20,10 @@ void messageBeep();
 // window system is asked to maximise it or show it full screen.
 void keepWindowFixed(QWidget *window);
 
+// The face that stands for the layout's "MS Sans Serif" on this system, or an empty string where
+// that name goes to the font substitutes (ui/Fonts) like any other missing family.
+QString systemSansFace();
+
 // Where the toolkit's own translations (qtbase_<language>.qm) are found.
 QString toolkitTranslationsFolder();
 

@@ -12,6 +12,12 @@ void messageBeep()
     QApplication::beep();
 }
 
+QString systemSansFace()
+{
+    // The desktop's own sans face is often Latin only: the CJK substitutes serve better.
+    return {};
+}
+
 QString toolkitTranslationsFolder()
 {
     // The distribution's folder (qt6-translations-l10n on Debian).

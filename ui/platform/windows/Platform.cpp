@@ -18,6 +18,14 @@ void keepWindowFixed(QWidget *)
     // at its size; the system draws no maximise button for it.
 }
 
+QString systemSansFace()
+{
+    // Windows still has MS Sans Serif, but as a bitmap face in a few sizes: it neither scales with
+    // the monitor's density nor has Chinese characters (the system borrows them from another
+    // face). Windows 10 and 11 show Chinese texts in Microsoft YaHei UI, on every language edition.
+    return QStringLiteral("Microsoft YaHei UI");
+}
+
 QString toolkitTranslationsFolder()
 {
     // One self-contained program: the toolkit's translations are built into it.
