@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the 16 × 16 and 32 × 32 bitmap icons (256-colour PNGs) pixel for pixel: the same
 # three-by-three video wall as the scalable icon, but on whole pixels so it stays sharp when small.
+# The same two images make the Windows icon (256 colours), with icotool from Debian's icoutils.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/packaging/icons"
@@ -27,4 +28,6 @@ draw() { # size unit-width unit-height gap margin-top stand-height
 
 draw 16 4 3 1 0 1
 draw 32 8 6 2 1 3
-echo "wrote $out/example.kandorex.Kandorex-16.png and -32.png"
+icotool -c -b 8 -o "$root/packaging/windows/Kandorex.ico" \
+    "$out/example.kandorex.Kandorex-16.png" "$out/example.kandorex.Kandorex-32.png"
+echo "wrote $out/example.kandorex.Kandorex-16.png and -32.png, and packaging/windows/Kandorex.ico"

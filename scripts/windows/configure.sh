@@ -1,0 +1,23 @@
+# Sourced by the Windows command and the reproducibility test: how the Windows program is
+# configured, in one place, so that a second build is made exactly like the first.
+#
+# kandorex_windows_configure SOURCE BUILD QT_PREFIX [CMAKE_ARGS...]
+
+kandorex_windows_configure() {
+    local source=$1 build=$2 qt=$3
+    shift 3
+    mkdir -p "$build"
+    # No time, path or file date may reach the program: the same sources make the same bytes.
+    # SOURCE_DATE_EPOCH stands in for file dates in the resources (rcc reads it).
+    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 0)}
+    cmake -S "$source" -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_PREFIX_PATH="$qt" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DKANDOREX_BUILD_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=." \
+        -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$source/tests/windows/under_wine.sh" \
+        "$@" >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; return 1; }
+}

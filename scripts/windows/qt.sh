@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows, statically, from Debian's own source of the host's Qt, once: the
+# result is kept in a cache outside the clone and reused while the Qt version and this script's
+# configure choices stay the same; either change builds a new one beside it.
+#
+#   scripts/windows/qt.sh        prints the Qt prefix on its last line
+#
+# The host's moc, uic and rcc (same version) serve the cross build, so the source must be that of
+# the host's qt6-base-dev. It comes through apt-get source with a private source list, made from
+# the Debian repositories apt already uses, so the machine's own apt set-up stays untouched; it is
+# unpacked with Debian's patches applied (several are security fixes).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+upstream=${version%%+*}
+# Configure choices live in this file and the toolchain file: a change to either is a new Qt.
+choices=$(cat "$0" "$toolchain" | sha256sum | cut -c1-12)
+cache=${KANDOREX_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kandorex-windows}
+prefix="$cache/qt-$upstream-$choices"
+
+if [ -f "$prefix/.complete" ]; then
+    echo "Qt $version for Windows: reusing $prefix" >&2
+    echo "$prefix"
+    exit 0
+fi
+
+work="$cache/work-$choices"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+cd "$work"
+
+apt-get indextargets --format 'deb-src $(REPO_URI) $(RELEASE) $(COMPONENT)' \
+    'Origin: Debian' 'Identifier: Packages' | sort -u >apt/sources.list
+if [ ! -s apt/sources.list ]; then
+    echo "No Debian repository in apt's lists: run apt-get update first." >&2
+    exit 1
+fi
+apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
+    -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+    -o "Debug::NoLocking=true" -o "APT::Sandbox::User=$(id -un)")
+echo "Fetching the source of qt6-base $version" >&2
+apt-get "${apt_private[@]}" -qq update
+apt-get "${apt_private[@]}" -qq source --only-source "qt6-base=$version" >source.log 2>&1 ||
+    { cat source.log >&2; exit 1; }
+src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+
+# What a Widgets program and its tests need, and nothing else. Each choice, and why:
+options=(
+    -G Ninja
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DCMAKE_BUILD_TYPE=Release
+    # One self-contained Kandorex.exe: no Qt DLLs beside it.
+    -DBUILD_SHARED_LIBS=OFF
+    # The host's tools (same version) build the Windows libraries' moc, uic and rcc steps.
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    # Modules the program does not use.
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF
+    # No OpenGL: the feature alone is not enough in 6.4, the input switch decides what the windows
+    # plugin links against.
+    -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
+    # Debian's source leaves out the Wintab header (its licence is not free), which tablet
+    # support in the windows plugin includes.
+    -DFEATURE_tabletevent=OFF
+    # Direct2D is a platform plugin of its own that the program does not use. Qt 6.4 builds its
+    # DirectWrite 3 font database only along with Direct2D, yet the windows plugin refers to it
+    # whenever DirectWrite 3 is on: the two go off together. Plain DirectWrite stays, for the
+    # windows plugin's font engine.
+    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+    # The offscreen platform plugin, which the window tests run on, draws text with FreeType:
+    # the copy in Qt's source, as the cross build has no other.
+    -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_fontconfig=OFF
+    # The bundled copies of what the cross build finds nowhere else.
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
+    -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+    # Reproducible Kandorex.exe: no build path in what the libraries carry.
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=/qt"
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=/qt"
+)
+echo "Configuring Qt for Windows in $work/build" >&2
+cmake -S "$src" -B build "${options[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
+echo "Building Qt for Windows (about half an hour on two cores; log in $work/build.log)" >&2
+cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
+    { tail -n 60 build.log >&2; exit 1; }
+cmake --install build >install.log 2>&1 || { tail -n 30 install.log >&2; exit 1; }
+
+cp configure.log "$prefix/configure.log"
+touch "$prefix/.complete"
+cd "$cache"
+rm -rf "$work"
+echo "$prefix"

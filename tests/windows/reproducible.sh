@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds Kandorex.exe a second time, from a copy of the sources at another path, and compares it
+# with the first, byte for byte: whoever builds the same sources gets the same program, whatever
+# the folder, the day or the files' dates.
+set -euo pipefail
+source=${1:?usage: reproducible.sh SOURCE QT_PREFIX PATH/TO/Kandorex.exe}
+qt=${2:?usage: reproducible.sh SOURCE QT_PREFIX PATH/TO/Kandorex.exe}
+first=${3:?usage: reproducible.sh SOURCE QT_PREFIX PATH/TO/Kandorex.exe}
+# shellcheck source=../../scripts/windows/configure.sh
+. "$source/scripts/windows/configure.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+copy="$work/another/place/kandorex"
+mkdir -p "$copy"
+# The files a clone holds, uncommitted changes included; each gets today's date.
+git -C "$source" ls-files -z --cached --others --exclude-standard |
+    (cd "$source" && tar -cf - --null -T -) | tar -xf - -C "$copy"
+# The copy is no repository: it takes the sources' date from the original's last commit.
+SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+
+kandorex_windows_configure "$copy" "$copy/build" "$qt" -DBUILD_TESTING=OFF
+cmake --build "$copy/build" --target Kandorex --parallel "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
+    { tail -n 40 "$work/build.log"; echo "FAIL: the second build failed"; exit 1; }
+
+if cmp "$first" "$copy/build/Kandorex.exe"; then
+    echo "PASS: both builds of Kandorex.exe are identical ($(stat -c %s "$first") bytes, sha256 $(sha256sum <"$first" | cut -c1-16))"
+else
+    echo "FAIL: the second build differs from the first"
+    cmp -l "$first" "$copy/build/Kandorex.exe" | head -n 20
+    exit 1
+fi

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs a cross-built Windows test program under wine, in the prefix the Windows command has set up
+# (WINEPREFIX), with the test's environment: wine hands the program no variable that starts with
+# QT_, so those cross as WINEQT_ (wine turns them back).
+set -euo pipefail
+# shellcheck source=../../scripts/wine.sh
+. "$(dirname "$0")/../../scripts/wine.sh"
+mapfile -t qt_variables < <(wine_qt_environment)
+exec env "${qt_variables[@]}" wine "$@"
