@@ -1,0 +1,33 @@
+# Sourced by the Windows command and the Windows tests: a Windows of their own under wine, in a
+# fresh wine prefix that nothing else on the machine shares.
+#
+# start_wine_prefix DIR: makes a 64-bit prefix in DIR, exports WINEPREFIX and the quiet settings,
+# starts its wineserver, detached from the caller's input and output (a wineserver started by a
+# test inside ctest inherits ctest's pipe, keeps it open and hangs it), and has wine set the
+# prefix up. stop_wine_prefix ends the wineserver and every program of the prefix.
+
+start_wine_prefix() {
+    export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+    # No prompt to install wine's Mono and Gecko, which nothing here uses and nothing can fetch.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >/dev/null 2>&1
+    if ! wineboot -i </dev/null >"$WINEPREFIX.boot.log" 2>&1; then
+        echo "FAIL: wine could not set up $WINEPREFIX" >&2
+        cat "$WINEPREFIX.boot.log" >&2
+        return 1
+    fi
+}
+
+stop_wine_prefix() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine hands a Windows program no Unix variable whose name starts with QT_; it turns WINEQT_NAME
+# into QT_NAME instead. Prints the env arguments that carry every QT_ variable across.
+wine_qt_environment() {
+    local name
+    for name in $(compgen -e | grep '^QT_' || true); do
+        printf 'WINE%s=%s\n' "$name" "${!name}"
+    done
+}
