@@ -219,8 +219,8 @@ check_removed() { # log-name product-code...
     check "no file or folder left on C:" "" "$new"
 
     # Every registry key or value that was not there before and is this product's: one naming
-    # Kandorex, its product, upgrade or component codes, or any value in a key new since then.
-    # Windows Installer leaves its own folders (Installer\Products, \UpgradeCodes...) empty.
+    # Kandorex, its product, upgrade or component codes. Windows Installer leaves its own
+    # folders (Installer\Products, \UpgradeCodes...) empty; wine adds keys of its own meanwhile.
     registry_snapshot "$WORK/registry.after"
     local names=(Kandorex "$(packed_guid "$upgrade_code")") component
     for product in "$@"; do
@@ -230,13 +230,8 @@ check_removed() { # log-name product-code...
         names+=("$(packed_guid "$component")")
     done < <(msiinfo export "$msi" Component | tr -d '\r' | tail -n +4 | cut -f 2)
     LC_ALL=C comm -13 "$WORK/registry.before" "$WORK/registry.after" >"$WORK/registry.new"
-    leftovers=$(
-        grep -iF "${names[@]/#/-e}" "$WORK/registry.new" || true
-        # Values ("[key] value") of keys that did not exist before.
-        awk 'NR == FNR { old[$0] = 1; next } /^\[.*\] / { k = substr($0, 1, index($0, "] ")); if (!(k in old)) print }' \
-            "$WORK/registry.before" "$WORK/registry.new"
-    )
-    check "no registry key or value of the product left" "" "$(sort -u <<<"$leftovers")"
+    leftovers=$(grep -iF "${names[@]/#/-e}" "$WORK/registry.new" || true)
+    check "no registry key or value of the product left" "" "$leftovers"
 }
 
 # --- Install, use and remove the package.
