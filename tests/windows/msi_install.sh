@@ -230,7 +230,9 @@ check_removed() { # log-name product-code...
         names+=("$(packed_guid "$component")")
     done < <(msiinfo export "$msi" Component | tr -d '\r' | tail -n +4 | cut -f 2)
     LC_ALL=C comm -13 "$WORK/registry.before" "$WORK/registry.after" >"$WORK/registry.new"
-    leftovers=$(grep -iF "${names[@]/#/-e}" "$WORK/registry.new" || true)
+    # A component without a code has no packed name; grep must not take an empty pattern.
+    printf '%s\n' "${names[@]}" | grep -v '^$' >"$WORK/names"
+    leftovers=$(grep -iF -f "$WORK/names" "$WORK/registry.new") || [ $? -eq 1 ]
     check "no registry key or value of the product left" "" "$leftovers"
 }
 
