@@ -243,10 +243,15 @@ check_installed install "$version" "$product"
 
 # Start it the way a user would: from its Start-menu entry.
 lnk=$(entry_path install || true)
-echo "+ wine start /unix $lnk"
-wine start /unix "$lnk" >"$WORK/program.log" 2>&1 || true
-window=$(wait_for_window)
-check "program window appears" "yes" "$([ -n "$window" ] && echo yes || echo no)"
+window=""
+if [ -f "$lnk" ]; then
+    echo "+ wine start /unix $lnk"
+    # start returns once the program runs; where it cannot start it, it shows a message box and
+    # waits for a click that never comes.
+    timeout 60 wine start /unix "$lnk" >"$WORK/program.log" 2>&1 || echo "wine start: exit $?" >>"$WORK/program.log"
+    window=$(wait_for_window)
+fi
+check "program window appears" "yes" "$([ -n "$window" ] && echo yes || echo "no${lnk:+ (started from $lnk)}")"
 if [ -n "$window" ]; then
     check "window caption" "$caption" "$(xdotool getwindowname "$window" || true)"
     xdotool windowfocus --sync "$window"
