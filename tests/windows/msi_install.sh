@@ -244,6 +244,7 @@ check_installed install "$version" "$product"
 # Start it the way a user would: from its Start-menu entry.
 lnk=$(entry_path install || true)
 window=""
+: >"$WORK/program.log"
 if [ -f "$lnk" ]; then
     echo "+ wine start /unix $lnk"
     # start returns once the program runs; where it cannot start it, it shows a message box and
@@ -251,7 +252,14 @@ if [ -f "$lnk" ]; then
     timeout 60 wine start /unix "$lnk" >"$WORK/program.log" 2>&1 || echo "wine start: exit $?" >>"$WORK/program.log"
     window=$(wait_for_window)
 fi
-check "program window appears" "yes" "$([ -n "$window" ] && echo yes || echo "no${lnk:+ (started from $lnk)}")"
+if [ -n "$window" ]; then
+    seen=yes
+elif [ -f "$lnk" ]; then
+    seen=no
+else
+    seen="no (no Start-menu entry to start it from)"
+fi
+check "program window appears" "yes" "$seen"
 if [ -n "$window" ]; then
     check "window caption" "$caption" "$(xdotool getwindowname "$window" || true)"
     xdotool windowfocus --sync "$window"
