@@ -35,6 +35,7 @@ start_x_session
 # folder, and winemenubuilder, which makes them, stays off.
 export HOME="$WORK/home"
 mkdir -p "$HOME"
+echo "+ start_wine_prefix $WORK/prefix (HOME=$HOME)"
 start_wine_prefix "$WORK/prefix"
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 drive_c="$WINEPREFIX/drive_c"
@@ -272,7 +273,15 @@ if [ -n "$window" ]; then
     check "result line, copied from the result box" "总宽度4.06米×总高度3.05米=总面积12.39平方米" "$(clipboard || true)"
     # Closed as a user would, so that nothing of it holds a file during the removal.
     xdotool key --delay 50 alt+F4
-    running() { xdotool search --name '^Kandorex-1\.2 ' >/dev/null 2>&1 || pgrep -f 'Kandorex\\Kandorex\.exe' >/dev/null; }
+    # The window on this X server, or the process in this prefix (another prefix may run one).
+    running() {
+        local pid
+        xdotool search --name '^Kandorex-1\.2 ' >/dev/null 2>&1 && return 0
+        for pid in $(pgrep -f 'Kandorex\\Kandorex\.exe' || true); do
+            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+        done
+        return 1
+    }
     wait_until 15 eval '! running' || true
     check "program closed with Alt+F4" "closed" "$(running && echo running || echo closed)"
 fi
