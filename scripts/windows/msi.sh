@@ -48,18 +48,19 @@ printf '\r\n\r\n936\t_ForceCodepage\r\n' >"$stage/_ForceCodepage.idt"
 export WINDOWS_LANGUAGE=zh_CN TZ=UTC
 cd "$stage"
 
-echo "wixl -a x64 -D Version=$version -D ProductCode=$product_code -D ExePath=$exe -D IconPath=$ico $wxs"
+run() { printf '+'; printf ' %q' "$@"; echo; "$@"; }
+echo "in $stage, with copies of $exe and $ico, WINDOWS_LANGUAGE=$WINDOWS_LANGUAGE TZ=$TZ:"
 # wixl stamps the summary with the time it runs; a frozen clock makes that SOURCE_DATE_EPOCH.
-NO_FAKE_STAT=1 faketime "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" \
+run env NO_FAKE_STAT=1 faketime "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" \
     wixl -a x64 -D "Version=$version" -D "ProductCode=$product_code" \
-    -D ExePath=Kandorex.exe -D IconPath=Kandorex.ico -o "$stage/out.msi" "$wxs"
+    -D ExePath=Kandorex.exe -D IconPath=Kandorex.ico -o out.msi "$wxs"
 
 # wixl draws a random package code and writes the template as x64;1033 whatever the product's
 # language; msibuild sets both, keeping the subject and author wixl wrote.
 summary=$(msiinfo suminfo out.msi)
 subject=$(sed -n 's/^Subject: //p' <<<"$summary")
 author=$(sed -n 's/^Author: //p' <<<"$summary")
-msibuild out.msi -i _ForceCodepage.idt -s "$subject" "$author" "x64;2052" "{$package_code}"
+run msibuild out.msi -i _ForceCodepage.idt -s "$subject" "$author" "x64;2052" "{$package_code}"
 
 # A string that did not fit the codepage would have been left out without a word.
 if ! msiinfo export out.msi Shortcut | grep -q '拼接电视墙面积计算器'; then
