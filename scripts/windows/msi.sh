@@ -62,9 +62,14 @@ subject=$(sed -n 's/^Subject: //p' <<<"$summary")
 author=$(sed -n 's/^Author: //p' <<<"$summary")
 run msibuild out.msi -i _ForceCodepage.idt -s "$subject" "$author" "x64;2052" "{$package_code}"
 
-# A string that did not fit the codepage would have been left out without a word.
-if ! msiinfo export out.msi Shortcut | grep -q '拼接电视墙面积计算器'; then
-    echo "msi.sh: the Start-menu entry lost its Chinese name" >&2
+# A string that does not fit the codepage is left out without a word: every Start-menu entry
+# must still have its name, every launch condition its message.
+missing=$(
+    msiinfo export out.msi Shortcut | tr -d '\r' | awk -F '\t' 'NR > 3 && $3 == "" { print "Shortcut " $1 }'
+    msiinfo export out.msi LaunchCondition | tr -d '\r' | awk -F '\t' 'NR > 3 && $2 == "" { print "LaunchCondition " $1 }'
+)
+if [ -n "$missing" ]; then
+    echo "msi.sh: strings lost on the way into the database: $missing" >&2
     exit 1
 fi
 mv out.msi "$out"
