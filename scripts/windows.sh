@@ -18,6 +18,9 @@ build="$root/build-windows"
 kandorex_windows_configure "$root" "$build" "$qt"
 cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)"
 
+# The zip and the installer carry the time of the last commit, not today's.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^project(Kandorex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 dist="$root/dist"
 rm -rf "$dist"
@@ -26,8 +29,7 @@ cp "$build/Kandorex.exe" "$dist/Kandorex.exe"
 # The zip keeps no time but the sources' and no owner: two builds give the same zip.
 touch -d "@$SOURCE_DATE_EPOCH" "$dist/Kandorex.exe"
 (cd "$dist" && TZ=UTC zip -q -X "Kandorex-$version-windows-x64.zip" Kandorex.exe)
-"$root/scripts/windows/msi.sh" "$dist/Kandorex.exe" "$root/packaging/windows/Kandorex.ico" \
-    "$dist/Kandorex-$version-x64.msi"
+cp "$build/Kandorex-$version-x64.msi" "$dist/"
 
 # The tests run in a Windows of their own: a fresh wine prefix, its wineserver started here, before
 # ctest, with no pipe of ctest's to hold open; under Xvfb, as a Windows program needs a display.

@@ -18,11 +18,6 @@ start_wine_prefix() {
         cat "$WINEPREFIX.boot.log" >&2
         return 1
     fi
-    # Windows 10 and 11 show Chinese texts in Microsoft YaHei UI, which has a bold face of its own
-    # (as the window's link line uses). Wine has no such font: the Debian font that stands in for
-    # it has a true bold too (fonts-noto-cjk).
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Microsoft YaHei UI' /t REG_SZ \
-        /d 'Noto Sans CJK SC' /f </dev/null >/dev/null 2>&1
 }
 
 stop_wine_prefix() {

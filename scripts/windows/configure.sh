@@ -7,9 +7,7 @@ kandorex_windows_configure() {
     local source=$1 build=$2 qt=$3
     shift 3
     mkdir -p "$build"
-    # No time, path or file date may reach the program: the same sources make the same bytes.
-    # SOURCE_DATE_EPOCH stands in for file dates in the resources (rcc reads it).
-    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null || echo 0)}
+    # No time or path may reach the program: the same sources make the same bytes.
     cmake -S "$source" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_PREFIX_PATH="$qt" \

@@ -32,7 +32,12 @@ close_report() {
     if [ -n "$report" ]; then
         xdotool windowfocus --sync "$report" 2>/dev/null || true
         keys Return
-        sleep 0.3
+        # Until the report is gone: focus handed over while it is still up goes nowhere (wine).
+        local _
+        for _ in $(seq 100); do
+            xwininfo -id "$report" 2>/dev/null | grep -q 'IsViewable' || break
+            sleep 0.1
+        done
     fi
     xdotool windowfocus --sync "$1"
     sleep 0.2

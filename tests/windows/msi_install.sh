@@ -31,13 +31,11 @@ done
 . "$root/tests/system/e2e_checks.sh"
 x_session_cleanup() { stop_wine_prefix; }
 start_x_session
-# wine writes menu entries and file types for the desktop into $HOME; they stay in the scratch
-# folder, and winemenubuilder, which makes them, stays off.
+# Whatever wine writes into $HOME stays in the scratch folder.
 export HOME="$WORK/home"
 mkdir -p "$HOME"
 echo "+ start_wine_prefix $WORK/prefix (HOME=$HOME)"
 start_wine_prefix "$WORK/prefix"
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 drive_c="$WINEPREFIX/drive_c"
 report="$WORK/report.log"
 : >"$report"

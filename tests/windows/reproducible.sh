@@ -16,10 +16,6 @@ mkdir -p "$copy"
 # The files a clone holds, uncommitted changes included; each gets today's date.
 git -C "$source" ls-files -z --cached --others --exclude-standard |
     (cd "$source" && tar -cf - --null -T -) | tar -xf - -C "$copy"
-# The copy is no repository: it takes the sources' date from the original's last commit.
-SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
-
 kandorex_windows_configure "$copy" "$copy/build" "$qt" -DBUILD_TESTING=OFF
 cmake --build "$copy/build" --target Kandorex --parallel "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
     { tail -n 40 "$work/build.log"; echo "FAIL: the second build failed"; exit 1; }

@@ -33,13 +33,15 @@ start_wine_prefix "$WORK/wine"
 # The relay trace follows MessageBeep alone, so that the program runs at its usual pace.
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.MessageBeep' /f \
     >/dev/null 2>&1
-beeps_traced() { grep -c 'Call user32.MessageBeep(00000001)' "$WORK/program.log" || true; }
+beeps_traced() { grep -c 'Call user32.MessageBeep(00000001)' "$WORK/wine.log" || true; }
+# What the program said, without the relay trace's lines.
+program_log() { grep -av ':Call \|:Ret ' "$WORK/wine.log" >"$WORK/program.log" || true; }
 
-WINEDEBUG=-all,+relay wine "$program" >"$WORK/program.log" 2>&1 &
+WINEDEBUG=-all,+relay wine "$program" >"$WORK/wine.log" 2>&1 &
 program_pid=$!
 X_SESSION_PIDS+=("$program_pid")
 window=$(wait_for_window 60)
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; tail -n 50 "$WORK/program.log" >&2; exit 1; }
+[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; program_log; cat "$WORK/program.log" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
@@ -58,7 +60,7 @@ keys Tab Tab
 check "typed 5 across" "总宽度10.16米×总高度3.05米=总面积30.97平方米" "$(copied_line)"
 
 # A refused key: MessageBeep with sound type 1, heard as the X server's bell; a digit is quiet.
-keys shift+Tab shift+Tab
+keys shift+Tab
 start_bell_listener
 bells_before=$(bells) traced_before=$(beeps_traced)
 keys BackSpace
@@ -70,7 +72,7 @@ type_text 3
 sleep 0.5
 check "a digit beeps not" "$((traced_before + 1)) $bells_before" "$(beeps_traced) $(bells)"
 kill "$bell_listener" 2>/dev/null || true
-keys Tab Tab
+keys Tab
 check "5 across, 3 down" "总宽度10.16米×总高度4.57米=总面积46.45平方米" "$(copied_line)"
 
 # A pasted bad count: the error report, titled after the program's file name; the window goes on.
@@ -102,11 +104,13 @@ sleep 2
 check "the right button opens none" "2" "$(opened_pages)"
 check "the address opened" "https://www.kandorex.example/" "$(head -n1 "$WORK/opened" 2>/dev/null)"
 
-# The window keeps its size when asked for another one.
-xdotool windowsize "$window" 700 500
-sleep 1
-check "window size after a resize request" "393x140" "$(client_size)"
+# What the window's styles tell a window manager (wine passes them on as Motif hints): it may be
+# moved, minimised by the system and closed, but has no sizing border and no maximise button.
+functions=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.* = [^,]*, \([^,]*\),.*/\1/p')
+check "no sizing border, no maximise" "0 0" "$((functions & 2)) $((functions & 16))"
+check "window size at the end" "393x140" "$(client_size)"
 
 check "program still running" "yes" "$(kill -0 "$program_pid" 2>/dev/null && echo yes || echo no)"
 xdotool windowclose "$window" 2>/dev/null || true
+program_log
 finish_checks "Windows program under wine" "$WORK/program.log"

@@ -1,6 +1,8 @@
 // Windows: the system's own calls where the window asks for a system service.
 #include "platform/Platform.h"
 
+#include <QWidget>
+
 #include <windows.h>
 
 namespace kandorex::platform {
@@ -12,10 +14,11 @@ void messageBeep()
     MessageBeep(1);
 }
 
-void keepWindowFixed(QWidget *)
+void keepWindowFixed(QWidget *window)
 {
-    // The window's fixed border and the toolkit's answer to the size limits query already keep it
-    // at its size; the system draws no maximise button for it.
+    // A thin border with no sizing frame, as a fixed window has on Windows: the toolkit's answer
+    // to the size limits query alone would keep the size but still offer the sizing cursors.
+    window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 }
 
 QString systemSansFace()
