@@ -14,7 +14,7 @@ namespace kandorex {
 // unheard. A box the program set back (a refused count back to 2) is told first, by its name and
 // new text. Nothing is shown or drawn. On Qt 6.8 and later this is the toolkit's announcement; on
 // older Qt, where there is none, it is an unseen notification object of the window coming into
-// view, which Orca reads out.
+// view, which Orca reads out and puts on a braille display.
 class ResultAnnouncer {
   public:
     explicit ResultAnnouncer(QWidget *window);
@@ -29,15 +29,22 @@ class ResultAnnouncer {
     // The user's change is handled: speaks what it changed, once.
     void changeHandled();
 
-    // What the last announcement said.
+    // What the last announcement said (or is about to say: it goes out once the event that made
+    // the change is handled).
     QString lastMessage() const { return lastMessage_; }
 
   private:
+    void announce(const QString &message);
+
     QWidget *window_;
     QStringList pending_;
     QString lastMessage_;
-    // Stands for the unseen notification on Qt before 6.8; owned by the window.
+    // Stand for the unseen notification on Qt before 6.8 and the message inside it; owned by the
+    // window.
     QPointer<QObject> notification_;
+    QPointer<QObject> message_;
+    // Carries the announcements still to go out; they go with it.
+    QObject deferred_;
 };
 
 } // namespace kandorex
