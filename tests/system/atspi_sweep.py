@@ -117,6 +117,19 @@ def sweep(name, obj):
           "; ".join(bad[:5]))
 
 
+def language_everywhere(name, obj):
+    """Every offset of one text object lies in one attribute run over the whole text that says
+    the text is Chinese, as the bridge hands it to a screen reader."""
+    text_iface = obj.queryText()
+    length = ask(lambda: text_iface.characterCount)
+    bad = []
+    for offset in range(0, length + 1):
+        attributes, start, end = ask(Atspi.Text.get_attribute_run, obj, offset, True)
+        if attributes.get("language") != "zh-CN" or (start, end) != (0, length):
+            bad.append(f"{offset}: {attributes} over {start}..{end}")
+    check(f"{name}: language zh-CN over 0..{length} at every offset", not bad, "; ".join(bad[:5]))
+
+
 def pump(seconds):
     """Lets the events that have come in reach their listeners."""
     deadline = time.monotonic() + seconds
@@ -149,6 +162,12 @@ def main():
     if frozen is not None:
         print("the program stopped answering; the remaining checks would only wait")
         return 1
+    for index, obj in enumerate(texts):
+        language_everywhere(f"text object {index} ({obj.getRoleName()} '{obj.name}')", obj)
+    # Neither is the program's to give on Qt 6.4: its bridge answers no object's locale and an
+    # empty set of default text attributes. Shown for the record.
+    print(f"NOTE: the toolkit's answers: object locale {Atspi.Accessible.get_object_locale(app)!r}, "
+          f"default text attributes {texts[0].queryText().getDefaultAttributes()!r}")
 
     result = next((o for o in texts if o.name == "计算结果"), None)
     check("the result box is a text object named 计算结果", result is not None)
@@ -163,14 +182,17 @@ def main():
 
     # The window still answers the keyboard: 3 across (the focus starts in the across box), and
     # the new line is announced: as an announcement where the toolkit has them, else as a
-    # notification coming into view.
+    # notification coming into view with the line inside it.
     heard = []
 
     def on_event(event):
         if event.type.startswith("object:announcement"):
             heard.append(str(event.any_data))
         elif event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-            heard.append(event.source.name)
+            # A screen reader takes a notification's message from the texts inside it: Orca puts
+            # only those on a braille display.
+            heard.append("".join(child.name for child in event.source if child is not None and
+                                 child.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)))
 
     pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing",
                                            "object:announcement")
