@@ -7,6 +7,7 @@
 # bridge on.
 # start_orca, wait_for_orca, stop_orca: Debian's Orca on that bus, its speech written to a file
 # through speech-dispatcher.
+# run_in_own_pid_namespace: runs the calling script again where no other Orca can be seen.
 
 # Runs a command until it succeeds, for at most $1 tenths of a second.
 retry_for() {
@@ -151,4 +152,29 @@ stop_orca() {
     local pidfile="$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid"
     [ -s "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
     return 0
+}
+
+# Runs the calling script ("$0" "$@") again in a PID namespace of its own with its own /proc, once;
+# returns where it already runs there. Orca 43 will not start while another Orca of the same user
+# runs anywhere on the machine, and looks for one with pgrep in /proc: in here it sees only the
+# test's own processes, and nothing the test starts can signal the user's own screen reader. (A
+# separate session would hide nothing from pgrep, and a separate user needs an account made as
+# root.) As root, the namespace is made directly; otherwise inside a user namespace that maps the
+# user to itself, or, where those are refused (inside a chroot), through password-less sudo and
+# back to the user with setpriv. When the test ends, the namespace's processes end with it.
+run_in_own_pid_namespace() { # script [arguments]
+    [ -n "${KANDOREX_OWN_PID_NAMESPACE:-}" ] && return 0
+    export KANDOREX_OWN_PID_NAMESPACE=1
+    local namespace=(unshare --pid --mount-proc --kill-child)
+    if [ "$(id -u)" -eq 0 ]; then
+        exec "${namespace[@]}" "$@"
+    elif unshare --map-current-user --pid --mount-proc --kill-child true 2>/dev/null; then
+        exec "${namespace[@]}" --map-current-user "$@"
+    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        exec sudo -n -E "${namespace[@]}" setpriv --reuid="$(id -u)" --regid="$(id -g)" \
+            --init-groups env PATH="$PATH" "$@"
+    fi
+    echo "SKIPPED LOUDLY: no PID namespace can be made here (not root, user namespaces refused," \
+        "no password-less sudo), and Orca cannot be kept apart from another Orca of this user" >&2
+    exit 77
 }

@@ -19,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/xvfb.sh"
 # shellcheck source=../../scripts/a11y-session.sh
 . "$here/../../scripts/a11y-session.sh"
+run_in_own_pid_namespace "$0" "$@"
 
 # BrlAPI's local sockets all live in one folder of the machine; this one is named for this run.
 brlapi_name="kandorex-$$"

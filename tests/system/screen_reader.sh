@@ -19,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/xvfb.sh"
 # shellcheck source=../../scripts/a11y-session.sh
 . "$here/../../scripts/a11y-session.sh"
+run_in_own_pid_namespace "$0" "$@"
 
 x_session_cleanup() {
     stop_orca
