@@ -7,7 +7,6 @@
 namespace kandorex {
 namespace {
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // The notification a reader hears, with no widget behind it: it names the window as its parent
 // but is not among the window's children, so a reader meets it only through its events. It has
 // no name of its own and one child, the message as static text: Orca speaks a notification's role
@@ -61,7 +60,6 @@ class NotificationMessage : public QAccessibleObject {
     QAccessible::State state() const override { return {}; }
     QRect rect() const override { return {}; }
 };
-#endif
 
 } // namespace
 
@@ -100,10 +98,6 @@ void ResultAnnouncer::announce(const QString &message)
 {
     if (!QAccessible::isActive())
         return;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(window_, message);
-    QAccessible::updateAccessibility(&event);
-#else
     if (notification_ == nullptr) {
         notification_ = new QObject(window_);
         message_ = new QObject(notification_);
@@ -116,7 +110,6 @@ void ResultAnnouncer::announce(const QString &message)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(notification_);
     QAccessibleEvent shown(iface, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-#endif
 }
 
 } // namespace kandorex

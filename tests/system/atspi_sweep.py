@@ -181,21 +181,17 @@ def main():
               state.contains(pyatspi.STATE_EDITABLE) and state.contains(pyatspi.STATE_FOCUSABLE))
 
     # The window still answers the keyboard: 3 across (the focus starts in the across box), and
-    # the new line is announced: as an announcement where the toolkit has them, else as a
-    # notification coming into view with the line inside it.
+    # the new line is announced as a notification coming into view with the line inside it.
     heard = []
 
     def on_event(event):
-        if event.type.startswith("object:announcement"):
-            heard.append(str(event.any_data))
-        elif event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
             # A screen reader takes a notification's message from the texts inside it: Orca puts
-            # only those on a braille display.
+            # only those on a braille display and in its notification history.
             heard.append("".join(child.name for child in event.source if child is not None and
                                  child.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)))
 
-    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing",
-                                           "object:announcement")
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing")
     pump(1.0)
     subprocess.run(["xdotool", "key", "--delay", "60", "Home", "shift+End", "3"], check=True,
                    timeout=10)

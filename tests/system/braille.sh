@@ -83,9 +83,11 @@ shown() { # expected name
     printf '    shown: "%s"\n' "${seen[@]}"
 }
 
-# Orca 43 binds no key to its last notification: Orca+N is given to it here.
+# Orca binds no key to its last notification: Orca+N is given to it here, under its name in
+# Orca 43 and in Orca 48 (each ignores the other's).
 start_orca '"enableBraille": true' \
-    '"repeatLastNotificationMessageHandler": [["n", "365", "256", "1"]]'
+    '"repeatLastNotificationMessageHandler": [["n", "365", "256", "1"]],
+     "present_last_notification": [["n", "365", "256", "1"]]'
 wait_for_orca
 if ! grep -q "BRAILLE: Connection established" "$WORK/orca-debug.log"; then
     echo "FAIL: Orca did not connect to brltty" >&2
