@@ -165,13 +165,18 @@ stop_orca() {
 run_in_own_pid_namespace() { # script [arguments]
     [ -n "${KANDOREX_OWN_PID_NAMESPACE:-}" ] && return 0
     export KANDOREX_OWN_PID_NAMESPACE=1
-    local namespace=(unshare --pid --mount-proc --kill-child)
+    # As root the new /proc is mounted by hand: in a chroot, whose / is no mount point, unshare
+    # cannot make every mount private, and the new /proc must not reach the machine's mounts.
+    # shellcheck disable=SC2016 # expanded by the inner bash
+    local own_proc='mount --make-private /proc && mount -t proc proc /proc && exec "$@"'
+    local as_root=(unshare --pid --mount --propagation unchanged --kill-child
+        bash -c "$own_proc" own-proc)
     if [ "$(id -u)" -eq 0 ]; then
-        exec "${namespace[@]}" "$@"
+        exec "${as_root[@]}" "$@"
     elif unshare --map-current-user --pid --mount-proc --kill-child true 2>/dev/null; then
-        exec "${namespace[@]}" --map-current-user "$@"
+        exec unshare --map-current-user --pid --mount-proc --kill-child "$@"
     elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-        exec sudo -n -E "${namespace[@]}" setpriv --reuid="$(id -u)" --regid="$(id -g)" \
+        exec sudo -n -E "${as_root[@]}" setpriv --reuid="$(id -u)" --regid="$(id -g)" \
             --init-groups env PATH="$PATH" "$@"
     fi
     echo "SKIPPED LOUDLY: no PID namespace can be made here (not root, user namespaces refused," \

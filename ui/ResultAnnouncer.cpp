@@ -98,15 +98,16 @@ void ResultAnnouncer::announce(const QString &message)
 {
     if (!QAccessible::isActive())
         return;
-    if (notification_ == nullptr) {
-        notification_ = new QObject(window_);
-        message_ = new QObject(notification_);
-        // The interfaces are made here and kept by the toolkit, which deletes them with their
-        // holders.
-        QAccessible::registerAccessibleInterface(new Notification(notification_, window_));
-        QAccessible::registerAccessibleInterface(new NotificationMessage(message_));
-    }
-    message_->setObjectName(message);
+    // Each message is a new notification: Orca 48 keeps what it has read of an object, and would
+    // read a reused one with its first message. The last one stays until the next, since a reader
+    // reads it after the event.
+    delete notification_;
+    notification_ = new QObject(window_);
+    auto *text = new QObject(notification_);
+    text->setObjectName(message);
+    // The interfaces are kept by the toolkit, which deletes them with their holders.
+    QAccessible::registerAccessibleInterface(new Notification(notification_, window_));
+    QAccessible::registerAccessibleInterface(new NotificationMessage(text));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(notification_);
     QAccessibleEvent shown(iface, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

@@ -40,9 +40,9 @@ class ResultAnnouncer {
     QWidget *window_;
     QStringList pending_;
     QString lastMessage_;
-    // Stand for the unseen notification and the message inside it; owned by the window.
+    // Stands for the unseen notification of the last message, with the message as its child;
+    // owned by the window.
     QPointer<QObject> notification_;
-    QPointer<QObject> message_;
     // Carries the announcements still to go out; they go with it.
     QObject deferred_;
 };

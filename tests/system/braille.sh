@@ -26,7 +26,7 @@ brlapi_name="kandorex-$$"
 x_session_cleanup() {
     stop_orca
     [ -s "$WORK/brltty.pid" ] && kill "$(cat "$WORK/brltty.pid")" 2>/dev/null
-    tmux -S "$WORK/tmux" kill-server 2>/dev/null
+    display_terminal kill-server 2>/dev/null
     if [ -n "${KANDOREX_BRAILLE_LOG:-}" ]; then
         cp "$WORK/display.txt" "$KANDOREX_BRAILLE_LOG" 2>/dev/null
         cp "$WORK/orca-debug.log" "$KANDOREX_BRAILLE_LOG.orca-debug.log" 2>/dev/null
@@ -38,13 +38,15 @@ start_x_session
 start_accessibility_bus
 
 # The display's terminal: a tmux pane wide enough that the driver's 40 cells fit on one line.
-tmux -S "$WORK/tmux" new-session -d -x 100 -y 5 'exec sleep infinity'
-display_tty=$(tmux -S "$WORK/tmux" display-message -p '#{pane_tty}')
+# tmux and brltty (6.7 at least) take the terminal's text for UTF-8 only in a UTF-8 locale.
+display_terminal() { LC_ALL=C.UTF-8 tmux -S "$WORK/tmux" "$@"; }
+display_terminal new-session -d -x 100 -y 5 'exec sleep infinity'
+display_tty=$(display_terminal display-message -p '#{pane_tty}')
 # brltty with no screen of its own to read and no speech: only BrlAPI clients write to it. Its
 # settings and files are its own (no /etc/brltty.conf); as root it keeps the invoking user, who
 # owns the terminal and $WORK.
 mkdir -p "$WORK/brltty"
-brltty --no-daemon --standard-error --stay-privileged --configuration-file=/dev/null \
+LC_ALL=C.UTF-8 brltty --no-daemon --standard-error --stay-privileged --configuration-file=/dev/null \
     --preferences-file="$WORK/brltty/preferences" --writable-directory="$WORK/brltty" \
     --updatable-directory="$WORK/brltty" --pid-file="$WORK/brltty.pid" \
     --screen-driver=no --speech-driver=no --braille-driver=tt --braille-device="$display_tty" \
@@ -58,9 +60,10 @@ fi
 export BRLAPI_HOST=":$brlapi_name" BRLAPI_AUTH=none
 
 # The line of text the display shows now (its first terminal line).
-display_text() { tmux -S "$WORK/tmux" capture-pane -p -t 0 | head -n 1 | sed 's/ *$//'; }
+display_text() { display_terminal capture-pane -p -t 0 | head -n 1 | sed 's/ *$//'; }
 # Keeps polling the display for up to 8 s, writing each new text it shows to $WORK/display.txt,
-# until it shows $1 exactly; prints the texts shown in the meantime.
+# until it shows $1 (a glob pattern: the result lines have no *, ? or [); prints the texts shown
+# in the meantime.
 failures=0
 shown() { # expected name
     local expected=$1 name=$2 text last="" seen=() _
@@ -71,10 +74,12 @@ shown() { # expected name
             printf '%s\n' "$text" >>"$WORK/display.txt"
             last=$text
         fi
-        [ "$text" == "$expected" ] && break
+        # shellcheck disable=SC2053 # a pattern on purpose
+        [[ $text == $expected ]] && break
         sleep 0.1
     done
-    if [ "$last" == "$expected" ]; then
+    # shellcheck disable=SC2053
+    if [[ $last == $expected ]]; then
         echo "PASS: $name"
     else
         echo "FAIL: $name: the display never showed \"$expected\""
@@ -102,8 +107,9 @@ X_SESSION_PIDS+=("$program_pid")
 window=$(wait_for_window)
 [ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
-# The focus is in the across box: the display shows its name first.
-shown "横向台数 2 combo box" "start: the across box on the display"
+# The focus is in the across box: the display shows its name first (and its count, once in
+# Orca 43, twice in Orca 48).
+shown "横向台数 2*combo box" "start: the across box on the display"
 
 xdotool key --delay 150 Home shift+End 5
 shown "总宽度10.16米×总高度3.05米=总面积30.97平方米" "typed 5 across: the new line on the display"
@@ -113,9 +119,10 @@ shown "横向台数 2, 总宽度4.06米×总高度3.05米=总面积12.39平方�
 
 # Orca's notification history keeps the last line: away in the down box and back with Orca+N.
 xdotool key --delay 150 Tab
-shown "纵向台数 2 combo box" "Tab: the down box on the display"
+shown "纵向台数 2*combo box" "Tab: the down box on the display"
+# Orca 48 follows it with how long ago it came ("0 seconds ago", cut at the display's end).
 xdotool keydown Caps_Lock key --delay 150 n keyup Caps_Lock
-shown "横向台数 2, 总宽度4.06米×总高度3.05米=总面积12.39平方米" \
+shown "横向台数 2, 总宽度4.06米×总高度3.05米=总面积12.39平方米*" \
     "Orca+N: the last line again, from Orca's notification history"
 
 if ! kill -0 "$program_pid" 2>/dev/null; then
