@@ -123,6 +123,10 @@ wait_for_orca() {
             2>/dev/null; then
             echo "SKIPPED LOUDLY: speech-dispatcher loaded no output module on this machine, so" \
                 "no screen reader can speak here; its log follows" >&2
+            # Seen in chroots whose /dev is bound without its tmpfs: speech-dispatcher 0.12's
+            # modules crash when their sem_open() there is refused.
+            [ -w /dev/shm ] || echo "The likely cause: /dev/shm is not writable for this user" \
+                "(speech-dispatcher 0.12's modules keep a semaphore there and crash without it)" >&2
             cat "$WORK/speech-dispatcher.log" >&2
             exit 77
         fi
