@@ -164,10 +164,12 @@ def main():
         return 1
     for index, obj in enumerate(texts):
         language_everywhere(f"text object {index} ({obj.getRoleName()} '{obj.name}')", obj)
-    # Neither is the program's to give on Qt 6.4: its bridge answers no object's locale and an
-    # empty set of default text attributes. Shown for the record.
-    print(f"NOTE: the toolkit's answers: object locale {Atspi.Accessible.get_object_locale(app)!r}, "
-          f"default text attributes {texts[0].queryText().getDefaultAttributes()!r}")
+    # Neither is the program's to give on Qt 6.4 or 6.8: their bridge answers no object's locale
+    # and an empty set of default text attributes. Shown for the record.
+    locale = Atspi.Accessible.get_object_locale(app)
+    defaults = texts[0].queryText().getDefaultAttributes()
+    print(f"NOTE: the toolkit's answers: object locale {locale!r}, default text attributes "
+          f"{defaults!r}")
 
     result = next((o for o in texts if o.name == "计算结果"), None)
     check("the result box is a text object named 计算结果", result is not None)
