@@ -15,6 +15,7 @@ from gi.repository import Atspi, GLib
 START_LINE = "总宽度4.06米×总高度3.05米=总面积12.39平方米"
 THREE_ACROSS = "总宽度6.1米×总高度3.05米=总面积18.58平方米"
 MAKER_URL = "https://www.kandorex.example/"
+LINK_TEXT = "www.kandorex.example   Kandorex 专业拼接电视墙制造商"
 
 BOUNDARIES = {
     "char": pyatspi.TEXT_BOUNDARY_CHAR,
@@ -210,7 +211,7 @@ def main():
     check("the maker's line is one link", len(links) == 1, f"found {len(links)}")
     if links:
         link = links[0]
-        check("the link is named by its text", link.name.startswith(MAKER_URL), link.name)
+        check("the link is named by its text", link.name == LINK_TEXT, link.name)
         check("the link stays out of the Tab order",
               not link.getState().contains(pyatspi.STATE_FOCUSABLE))
         action = link.queryAction()
