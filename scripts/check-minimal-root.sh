@@ -96,7 +96,9 @@ mount_root() {
     local target
     mount -t proc proc "$root_dir/proc" && mounted+=("$root_dir/proc")
     mount -t sysfs sys "$root_dir/sys" && mounted+=("$root_dir/sys")
-    for target in dev dev/pts; do
+    # /dev/shm too: speech-dispatcher 0.12's output modules keep a named semaphore there and
+    # crash where a user other than root cannot write to it (the bare folder under a bound /dev).
+    for target in dev dev/pts dev/shm; do
         mount --bind "/$target" "$root_dir/$target" && mounted+=("$root_dir/$target")
     done
 }

@@ -48,7 +48,8 @@ KANDOREX_BUILD_PACKAGES="cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-de
 # hardening-check from devscripts); clang with its sanitizer and libFuzzer runtimes; the
 # accessibility bus, its Python client and the Orca screen reader with speech-dispatcher (whose
 # generic module writes speech to a file).
-KANDOREX_TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xkb-utils weston qt6-wayland wl-clipboard x11-apps imagemagick strace dbus desktop-file-utils appstream build-essential debhelper dpkg-dev file lintian devscripts clang libclang-rt-dev at-spi2-core python3-pyatspi orca speech-dispatcher"
+# Braille: brltty, whose TTY driver draws the braille display in a terminal of tmux.
+KANDOREX_TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xkb-utils weston qt6-wayland wl-clipboard x11-apps imagemagick strace dbus desktop-file-utils appstream build-essential debhelper dpkg-dev file lintian devscripts clang libclang-rt-dev at-spi2-core python3-pyatspi orca speech-dispatcher brltty tmux"
 # What the Windows program needs on top of the build packages: Debian's MinGW-w64 cross compiler
 # (POSIX threads), Ninja and Perl for building Qt for Windows from Debian's own qt6-base source
 # (apt-get source: dpkg-dev, xz-utils), wine to run the Windows tests, a real X server driven by

@@ -199,7 +199,10 @@ QString AccessibleLineEdit::attributes(int offset, int *startOffset, int *endOff
     Q_UNUSED(offset);
     *startOffset = 0;
     *endOffset = characterCount();
-    return QString();
+    // A reader picks its voice by the language of the text: that of the widget's locale, which
+    // the window sets to its own language. As BCP 47 with the territory ("zh-CN"), as a GTK entry
+    // reports it: QLocale::bcp47Name() would drop the territory Chinese implies.
+    return QStringLiteral("language:") + lineEdit()->locale().name().replace(u'_', u'-') + u';';
 }
 
 void AccessibleLineEdit::deleteText(int startOffset, int endOffset)

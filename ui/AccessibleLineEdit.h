@@ -12,8 +12,8 @@ namespace kandorex {
 // caret, selection and editing, as the toolkit's own interface offers them. Its own are the
 // text items a reader asks for by character, word, sentence or line (see TextBoundaries.h): the
 // toolkit's loop for them never returns at the end of the text in Qt 6.4, freezing the program.
-// Its text carries no attributes, told as one run over the whole text: an empty run made Orca
-// drop the last character when it read a line.
+// Its text carries one attribute, its language, told as one run over the whole text: an empty
+// run made Orca drop the last character when it read a line.
 class AccessibleLineEdit : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {

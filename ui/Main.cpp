@@ -4,6 +4,7 @@
 #include "AccessibleLink.h"
 #include "ErrorReport.h"
 #include "Fonts.h"
+#include "LinkColour.h"
 #include "SingleLinePaste.h"
 #include "TypedCharacters.h"
 #include "UnitTable.h"
@@ -57,6 +58,7 @@ TFormMain::TFormMain(QWidget *parent)
         label->buddy()->setAccessibleName(label->text());
     ui_->lbl4->setAccessibleName(ui_->lbl4->text());
     kandorex::exposeAsLink(ui_->lbl4, [this] { lbl4Click(); });
+    kandorex::keepLinkColour(ui_->lbl4);
 
     // Qt's completer fills in the text only after the change signal has gone out with the bare
     // prefix, and a prefix names no model, so the calculator would reset the box at the first

@@ -12,9 +12,10 @@ namespace kandorex {
 // Speaks a new result line through the screen reader while the focus stays where the user typed:
 // a reader speaks changes of the focused box only, so the line in the result box would go
 // unheard. A box the program set back (a refused count back to 2) is told first, by its name and
-// new text. Nothing is shown or drawn. On Qt 6.8 and later this is the toolkit's announcement; on
-// older Qt, where there is none, it is an unseen notification object of the window coming into
-// view, which Orca reads out.
+// new text. Nothing is shown or drawn: it is an unseen notification object of the window coming
+// into view, which Orca reads out, puts on a braille display and keeps in its notification
+// history. (Qt 6.8's own announcement would be spoken and brailled, but Orca keeps no history of
+// announcements.)
 class ResultAnnouncer {
   public:
     explicit ResultAnnouncer(QWidget *window);
@@ -29,15 +30,21 @@ class ResultAnnouncer {
     // The user's change is handled: speaks what it changed, once.
     void changeHandled();
 
-    // What the last announcement said.
+    // What the last announcement said (or is about to say: it goes out once the event that made
+    // the change is handled).
     QString lastMessage() const { return lastMessage_; }
 
   private:
+    void announce(const QString &message);
+
     QWidget *window_;
     QStringList pending_;
     QString lastMessage_;
-    // Stands for the unseen notification on Qt before 6.8; owned by the window.
+    // Stands for the unseen notification of the last message, with the message as its child;
+    // owned by the window.
     QPointer<QObject> notification_;
+    // Carries the announcements still to go out; they go with it.
+    QObject deferred_;
 };
 
 } // namespace kandorex

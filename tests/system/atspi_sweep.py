@@ -15,6 +15,7 @@ from gi.repository import Atspi, GLib
 START_LINE = "总宽度4.06米×总高度3.05米=总面积12.39平方米"
 THREE_ACROSS = "总宽度6.1米×总高度3.05米=总面积18.58平方米"
 MAKER_URL = "https://www.kandorex.example/"
+LINK_TEXT = "www.kandorex.example   Kandorex 专业拼接电视墙制造商"
 
 BOUNDARIES = {
     "char": pyatspi.TEXT_BOUNDARY_CHAR,
@@ -117,6 +118,19 @@ def sweep(name, obj):
           "; ".join(bad[:5]))
 
 
+def language_everywhere(name, obj):
+    """Every offset of one text object lies in one attribute run over the whole text that says
+    the text is Chinese, as the bridge hands it to a screen reader."""
+    text_iface = obj.queryText()
+    length = ask(lambda: text_iface.characterCount)
+    bad = []
+    for offset in range(0, length + 1):
+        attributes, start, end = ask(Atspi.Text.get_attribute_run, obj, offset, True)
+        if attributes.get("language") != "zh-CN" or (start, end) != (0, length):
+            bad.append(f"{offset}: {attributes} over {start}..{end}")
+    check(f"{name}: language zh-CN over 0..{length} at every offset", not bad, "; ".join(bad[:5]))
+
+
 def pump(seconds):
     """Lets the events that have come in reach their listeners."""
     deadline = time.monotonic() + seconds
@@ -149,6 +163,14 @@ def main():
     if frozen is not None:
         print("the program stopped answering; the remaining checks would only wait")
         return 1
+    for index, obj in enumerate(texts):
+        language_everywhere(f"text object {index} ({obj.getRoleName()} '{obj.name}')", obj)
+    # Neither is the program's to give on Qt 6.4 or 6.8: their bridge answers no object's locale
+    # and an empty set of default text attributes. Shown for the record.
+    locale = Atspi.Accessible.get_object_locale(app)
+    defaults = texts[0].queryText().getDefaultAttributes()
+    print(f"NOTE: the toolkit's answers: object locale {locale!r}, default text attributes "
+          f"{defaults!r}")
 
     result = next((o for o in texts if o.name == "计算结果"), None)
     check("the result box is a text object named 计算结果", result is not None)
@@ -162,18 +184,17 @@ def main():
               state.contains(pyatspi.STATE_EDITABLE) and state.contains(pyatspi.STATE_FOCUSABLE))
 
     # The window still answers the keyboard: 3 across (the focus starts in the across box), and
-    # the new line is announced: as an announcement where the toolkit has them, else as a
-    # notification coming into view.
+    # the new line is announced as a notification coming into view with the line inside it.
     heard = []
 
     def on_event(event):
-        if event.type.startswith("object:announcement"):
-            heard.append(str(event.any_data))
-        elif event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-            heard.append(event.source.name)
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            # A screen reader takes a notification's message from the texts inside it: Orca puts
+            # only those on a braille display and in its notification history.
+            heard.append("".join(child.name for child in event.source if child is not None and
+                                 child.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)))
 
-    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing",
-                                           "object:announcement")
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing")
     pump(1.0)
     subprocess.run(["xdotool", "key", "--delay", "60", "Home", "shift+End", "3"], check=True,
                    timeout=10)
@@ -190,7 +211,7 @@ def main():
     check("the maker's line is one link", len(links) == 1, f"found {len(links)}")
     if links:
         link = links[0]
-        check("the link is named by its text", link.name.startswith(MAKER_URL), link.name)
+        check("the link is named by its text", link.name == LINK_TEXT, link.name)
         check("the link stays out of the Tab order",
               not link.getState().contains(pyatspi.STATE_FOCUSABLE))
         action = link.queryAction()

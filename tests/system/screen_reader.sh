@@ -19,16 +19,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/xvfb.sh"
 # shellcheck source=../../scripts/a11y-session.sh
 . "$here/../../scripts/a11y-session.sh"
+run_in_own_pid_namespace "$0" "$@"
 
 x_session_cleanup() {
-    # Orca writes its debug log out as it stops: give it a moment.
-    if [ -n "${orca_pid:-}" ]; then
-        kill "$orca_pid" 2>/dev/null
-        retry_for 50 eval '! kill -0 "$orca_pid"' || kill -9 "$orca_pid" 2>/dev/null
-    fi
-    # speech-dispatcher was started by Orca's speech client and outlives it by a few seconds.
-    local pidfile="$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid"
-    [ -s "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
+    stop_orca
     if [ -n "${KANDOREX_SPEECH_LOG:-}" ]; then
         cp "$WORK/speech-dispatcher.txt" "$KANDOREX_SPEECH_LOG" 2>/dev/null
         cp "$WORK/orca-debug.log" "$KANDOREX_SPEECH_LOG.orca-debug.log" 2>/dev/null
@@ -37,53 +31,7 @@ x_session_cleanup() {
 
 start_x_session
 start_accessibility_bus
-
-# speech-dispatcher speaks through its generic module, whose "synthesiser" appends each message
-# to a file, and plays its sounds into libao's null driver; its set-up is found through
-# $XDG_CONFIG_HOME and $HOME, so nothing of the machine's own is used.
-speechd_conf="$XDG_CONFIG_HOME/speech-dispatcher"
-mkdir -p "$speechd_conf/modules"
-echo "default_driver=null" >"$HOME/.libao"
-cat >"$speechd_conf/speechd.conf" <<EOF
-LogLevel 3
-LogDir "$WORK"
-AudioOutputMethod "libao"
-AddModule "file" "sd_generic" "file.conf"
-DefaultModule "file"
-DefaultLanguage "en"
-EOF
-cat >"$speechd_conf/modules/file.conf" <<EOF
-GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >>$WORK/speech-dispatcher.txt"
-GenericLanguage "en" "en" "utf-8"
-GenericLanguage "en-US" "en" "utf-8"
-GenericLanguage "en-us" "en" "utf-8"
-GenericLanguage "c" "en" "utf-8"
-AddVoice "en" "MALE1" "file"
-EOF
-
-# Orca starts with its defaults (no first-run questions are asked without --setup) but for the
-# laptop key layout: on the desktop one Insert is Orca's own key, and Shift+Insert, the paste of
-# the count boxes (which refuse Ctrl+V as a typed control character), would never reach the
-# window. Its debug log is kept with the speech under KANDOREX_SPEECH_LOG.
-mkdir -p "$XDG_DATA_HOME/orca"
-laptop='"keyboardLayout": 2, "orcaModifierKeys": ["Caps_Lock", "Shift_Lock"]'
-cat >"$XDG_DATA_HOME/orca/user-settings.conf" <<EOF
-{"general": {$laptop}, "pronunciations": {}, "keybindings": {},
- "profiles": {"default": {"profile": ["Default", "default"], $laptop}}}
-EOF
-# Debian's orca, run so that its debug log is written a line at a time rather than in blocks.
-launcher='import builtins, runpy, sys
-opened = builtins.open
-def line_buffered(name, mode="r", *rest, **options):
-    if name == sys.argv[1][len("--debug-file="):] and "w" in mode:
-        return opened(name, mode, 1, **options)
-    return opened(name, mode, *rest, **options)
-builtins.open = line_buffered
-sys.argv[0] = "orca"
-runpy.run_path("/usr/bin/orca", run_name="__main__")'
-/usr/bin/python3 -c "$launcher" --debug-file="$WORK/orca-debug.log" >"$WORK/orca.log" 2>&1 &
-orca_pid=$!
-disown "$orca_pid"
+start_orca ""
 
 failures=0
 fail() {
@@ -177,27 +125,7 @@ heard_or_sent() { # mark orca-mark expected name
 }
 keys() { xdotool key --delay 150 "$@"; }
 
-# Orca is listening once it has said so.
-if ! retry_for 300 grep -q "Screen reader on" "$WORK/speech-dispatcher.txt"; then
-    # Seen on Debian 13 as a user other than root: speech-dispatcher 0.12 loads no output module
-    # at all ("Can't initialize audio in output module"), so nothing can be heard, Orca's or not.
-    if grep -q "No speech output modules were loaded" "$WORK/speech-dispatcher.log" 2>/dev/null; then
-        echo "SKIPPED LOUDLY: speech-dispatcher loaded no output module on this machine, so no" \
-            "screen reader can speak here; its log follows" >&2
-        cat "$WORK/speech-dispatcher.log" >&2
-        exit 77
-    fi
-    echo "FAIL: Orca did not start, or its speech did not reach speech-dispatcher" >&2
-    cat "$WORK/speech-dispatcher.log" "$WORK"/file.log "$WORK"/dummy.log >&2 2>/dev/null || true
-    cat "$WORK/orca.log" >&2
-    tail -n 30 "$WORK/orca-debug.log" >&2 2>/dev/null || true
-    exit 1
-fi
-if ! kill -0 "$orca_pid" 2>/dev/null; then
-    echo "FAIL: Orca exited at start" >&2
-    cat "$WORK/orca.log" >&2
-    exit 1
-fi
+wait_for_orca
 
 mark=$(spoken_count)
 "$program" >"$WORK/program.log" 2>&1 &

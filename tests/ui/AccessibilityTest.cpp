@@ -340,14 +340,23 @@ void AccessibilityTest::line_edit_keeps_what_the_toolkit_exposes()
 
 void AccessibilityTest::text_attributes_are_one_run_over_the_whole_line()
 {
-    // An empty run at each offset made Orca read the line up to its last character only.
-    QAccessibleTextInterface *text = accessible(child<QLineEdit>("edtView"))->textInterface();
-    for (int offset : {0, 5, int(kStartLine.size()) - 1}) {
-        int start = -1;
-        int end = -1;
-        QCOMPARE(text->attributes(offset, &start, &end), QString());
-        QCOMPARE(start, 0);
-        QCOMPARE(end, int(kStartLine.size()));
+    // One run over the whole text, at every offset of every line edit: an empty run made Orca
+    // read the line up to its last character only. Its one attribute is the language, for
+    // readers that pick their voice by it.
+    const QList<QLineEdit *> edits = window_->findChildren<QLineEdit *>();
+    QCOMPARE(edits.size(), 4);
+    for (QLineEdit *edit : edits) {
+        QAccessibleTextInterface *text = accessible(edit)->textInterface();
+        QVERIFY(text != nullptr);
+        const int length = int(edit->text().size());
+        QVERIFY2(length > 0, qPrintable(edit->objectName()));
+        for (int offset = 0; offset <= length; ++offset) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(text->attributes(offset, &start, &end), QStringLiteral("language:zh-CN;"));
+            QCOMPARE(start, 0);
+            QCOMPARE(end, length);
+        }
     }
 }
 
