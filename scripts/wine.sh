@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows command and the Windows tests: a Windows of their own under wine, in a
 # fresh wine prefix that nothing else on the machine shares.
 #
@@ -21,7 +22,9 @@ start_wine_prefix() {
 }
 
 stop_wine_prefix() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k </dev/null >/dev/null 2>&1 || true
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k </dev/null >/dev/null 2>&1 || true
+    fi
 }
 
 # Wine hands a Windows program no Unix variable whose name starts with QT_; it turns WINEQT_NAME

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need a real X server.
 #
 # start_x_session: makes a scratch folder ($WORK), starts Xvfb on a free display, exports DISPLAY,
@@ -44,6 +45,7 @@ start_x_session() {
 # default; a program under wine may need longer). It is found by the caption's ASCII start:
 # xdotool searches the legacy WM_NAME, which a program started without a locale (LANG unset)
 # fills with the Chinese part as Latin-1.
+# shellcheck disable=SC2120 # most callers take the default
 wait_for_window() {
     timeout "${1:-15}" xdotool search --sync --limit 1 --name '^Kandorex-1\.2 ' || true
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows command and the reproducibility test: how the Windows program is
 # configured, in one place, so that a second build is made exactly like the first.
 #

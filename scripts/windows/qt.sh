@@ -15,42 +15,9 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 upstream=${version%%+*}
-# Configure choices live in this file and the toolchain file: a change to either is a new Qt.
-choices=$(cat "$0" "$toolchain" | sha256sum | cut -c1-12)
-cache=${KANDOREX_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kandorex-windows}
-prefix="$cache/qt-$upstream-$choices"
-
-if [ -f "$prefix/.complete" ]; then
-    echo "Qt $version for Windows: reusing $prefix" >&2
-    echo "$prefix"
-    exit 0
-fi
-
-work="$cache/work-$choices"
-rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-cd "$work"
-
-apt-get indextargets --format 'deb-src $(REPO_URI) $(RELEASE) $(COMPONENT)' \
-    'Origin: Debian' 'Identifier: Packages' | sort -u >apt/sources.list
-if [ ! -s apt/sources.list ]; then
-    echo "No Debian repository in apt's lists: run apt-get update first." >&2
-    exit 1
-fi
-apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
-    -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-    -o "Debug::NoLocking=true" -o "APT::Sandbox::User=$(id -un)")
-echo "Fetching the source of qt6-base $version" >&2
-apt-get "${apt_private[@]}" -qq update
-apt-get "${apt_private[@]}" -qq source --only-source "qt6-base=$version" >source.log 2>&1 ||
-    { cat source.log >&2; exit 1; }
-src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-
-# What a Widgets program and its tests need, and nothing else. Each choice, and why:
-options=(
-    -G Ninja
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-    -DCMAKE_INSTALL_PREFIX="$prefix"
+# What a Widgets program and its tests need, and nothing else. Each choice, and why (these and
+# the toolchain file name the cache: a change to either builds a new Qt):
+choices=(
     -DCMAKE_BUILD_TYPE=Release
     # One self-contained Kandorex.exe: no Qt DLLs beside it.
     -DBUILD_SHARED_LIBS=OFF
@@ -79,12 +46,43 @@ options=(
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
     -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
-    # Reproducible Kandorex.exe: no build path in what the libraries carry.
-    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=/qt"
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=/qt"
 )
+key=$(printf '%s\n' "$version" "${choices[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+cache=${KANDOREX_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kandorex-windows}
+prefix="$cache/qt-$upstream-$key"
+
+if [ -f "$prefix/.complete" ]; then
+    echo "Qt $version for Windows: reusing $prefix" >&2
+    echo "$prefix"
+    exit 0
+fi
+
+work="$cache/work-$key"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+cd "$work"
+
+# shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
+apt-get indextargets --format 'deb-src $(REPO_URI) $(RELEASE) $(COMPONENT)' \
+    'Origin: Debian' 'Identifier: Packages' | sort -u >apt/sources.list
+if [ ! -s apt/sources.list ]; then
+    echo "No Debian repository in apt's lists: run apt-get update first." >&2
+    exit 1
+fi
+apt_private=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
+    -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+    -o "Debug::NoLocking=true" -o "APT::Sandbox::User=$(id -un)")
+echo "Fetching the source of qt6-base $version" >&2
+apt-get "${apt_private[@]}" -qq update
+apt-get "${apt_private[@]}" -qq source --only-source "qt6-base=$version" >source.log 2>&1 ||
+    { cat source.log >&2; exit 1; }
+src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+
 echo "Configuring Qt for Windows in $work/build" >&2
-cmake -S "$src" -B build "${options[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
+# No build path in what the libraries carry, for a reproducible Kandorex.exe.
+cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=/qt" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=/qt" \
+    "${choices[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
 echo "Building Qt for Windows (about half an hour on two cores; log in $work/build.log)" >&2
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
     { tail -n 60 build.log >&2; exit 1; }

@@ -33,8 +33,7 @@ using Boundary = QAccessible::TextBoundaryType;
 using kandorex::TextSide;
 
 const QString kStartLine = QStringLiteral("总宽度4.06米×总高度3.05米=总面积12.39平方米");
-const QString kLinkText =
-    QStringLiteral("www.kandorex.example   Kandorex 专业拼接电视墙制造商");
+const QString kLinkText = QStringLiteral("www.kandorex.example   Kandorex 专业拼接电视墙制造商");
 
 // Ends the test run if the thread that armed it has not disarmed it in time: a toolkit loop that
 // never returns fails the test instead of hanging it.

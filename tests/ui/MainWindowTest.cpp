@@ -739,8 +739,7 @@ void MainWindowTest::link_opens_the_makers_page()
     auto *link = child<QLabel>("lbl4");
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(link->font().bold() && link->font().italic() && link->font().underline());
-    QCOMPARE(link->text(),
-             QStringLiteral("www.kandorex.example   Kandorex 专业拼接电视墙制造商"));
+    QCOMPARE(link->text(), QStringLiteral("www.kandorex.example   Kandorex 专业拼接电视墙制造商"));
 
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(10, 8));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));

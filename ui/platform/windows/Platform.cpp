@@ -2,7 +2,6 @@
 #include "platform/Platform.h"
 
 #include <QWidget>
-
 #include <windows.h>
 
 namespace kandorex::platform {
