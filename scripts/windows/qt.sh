@@ -83,7 +83,7 @@ echo "Configuring Qt for Windows in $work/build" >&2
 cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=/qt" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=/qt" \
     "${choices[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
-echo "Building Qt for Windows (about half an hour on two cores; log in $work/build.log)" >&2
+echo "Building Qt for Windows (about 20 minutes on two cores; log in $work/build.log)" >&2
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
     { tail -n 60 build.log >&2; exit 1; }
 cmake --install build >install.log 2>&1 || { tail -n 30 install.log >&2; exit 1; }
