@@ -41,5 +41,7 @@ x_session_cleanup() { stop_wine_prefix; }
 start_x_session
 echo "Setting up a wine prefix for the tests"
 start_wine_prefix "$WORK/wine"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+# One at a time: wine keeps the user's locale in the prefix's registry, and a test started under
+# another LC_ALL rewrites it for every program of the prefix running beside it.
+ctest --test-dir "$build" --output-on-failure
 ls -l "$dist"
