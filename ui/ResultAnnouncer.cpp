@@ -50,7 +50,7 @@ class NotificationMessage : public QAccessibleObject {
         return QAccessible::queryAccessibleInterface(object()->parent());
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 1; }
+    int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
