@@ -21,13 +21,7 @@ retry_for() {
 }
 
 start_accessibility_bus() {
-    local tool
-    for tool in dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "FAIL: $tool is missing; the test command installs it (scripts/test.sh)" >&2
-            return 1
-        fi
-    done
+    require_tools scripts/test.sh dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher || return 1
 
     # Nothing of the user's own desktop may leak in: settings, caches and buses are all new.
     export HOME="$WORK/home"

@@ -7,6 +7,23 @@
 
 X_SESSION_PIDS=()
 
+# Fails, naming the first tool that is not on PATH and the command that installs it
+# (scripts/test.sh or scripts/windows.sh).
+require_tools() { # installing-command tool...
+    local installer=$1 name tool
+    shift
+    case $installer in
+    */windows.sh) name="the Windows command" ;;
+    *) name="the test command" ;;
+    esac
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "FAIL: $tool is missing; $name installs it ($installer)" >&2
+            return 1
+        fi
+    done
+}
+
 end_x_session() {
     local pid
     for pid in "${X_SESSION_PIDS[@]}"; do

@@ -5,12 +5,6 @@
 set -euo pipefail
 program=${1:?usage: atspi_sweep.sh PATH/TO/Kandorex}
 
-for tool in Xvfb xdotool python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing; the test command installs it (scripts/test.sh)" >&2
-        exit 1
-    fi
-done
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     echo "FAIL: python3-pyatspi is missing; the test command installs it (scripts/test.sh)" >&2
     exit 1
@@ -19,6 +13,7 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
+require_tools scripts/test.sh Xvfb xdotool python3
 # shellcheck source=../../scripts/a11y-session.sh
 . "$here/../../scripts/a11y-session.sh"
 start_x_session

@@ -9,15 +9,9 @@ set -euo pipefail
 program=${1:?usage: native_feel_e2e.sh PATH/TO/Kandorex}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xclip xprop xkbevd; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing; the test command installs it (scripts/test.sh)" >&2
-        exit 1
-    fi
-done
-
 # shellcheck source=../../scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
+require_tools scripts/test.sh Xvfb xdotool xclip xprop xkbevd
 start_x_session
 # shellcheck source=e2e_checks.sh
 . "$here/e2e_checks.sh"

@@ -7,16 +7,10 @@
 set -euo pipefail
 program=${1:?usage: screen_reader.sh PATH/TO/Kandorex}
 
-for tool in Xvfb xdotool xclip orca speech-dispatcher; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing; the test command installs it (scripts/test.sh)" >&2
-        exit 1
-    fi
-done
-
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
+require_tools scripts/test.sh Xvfb xdotool xclip orca speech-dispatcher
 # shellcheck source=../../scripts/a11y-session.sh
 . "$here/../../scripts/a11y-session.sh"
 run_in_own_pid_namespace "$0" "$@"

@@ -6,16 +6,10 @@
 set -euo pipefail
 program=${1:?usage: screen_reader_beside_orca.sh PATH/TO/Kandorex}
 
-for tool in Xvfb orca speech-dispatcher pgrep; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing; the test command installs it (scripts/test.sh)" >&2
-        exit 1
-    fi
-done
-
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
+require_tools scripts/test.sh Xvfb orca speech-dispatcher pgrep
 # shellcheck source=../../scripts/a11y-session.sh
 . "$here/../../scripts/a11y-session.sh"
 

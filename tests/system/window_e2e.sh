@@ -5,15 +5,9 @@
 set -euo pipefail
 program=${1:?usage: window_e2e.sh PATH/TO/Kandorex}
 
-for tool in Xvfb xdotool xclip xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing; the test command installs it (scripts/test.sh)" >&2
-        exit 1
-    fi
-done
-
 # shellcheck source=../../scripts/xvfb.sh
 . "$(dirname "$0")/../../scripts/xvfb.sh"
+require_tools scripts/test.sh Xvfb xdotool xclip xwininfo
 start_x_session
 
 # shellcheck source=e2e_checks.sh

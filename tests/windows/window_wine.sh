@@ -13,15 +13,9 @@ set -euo pipefail
 program=${1:?usage: window_wine.sh PATH/TO/Kandorex.exe}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xclip xwininfo xprop xkbevd wine wineserver; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL: $tool is missing; the Windows command installs it (scripts/windows.sh)" >&2
-        exit 1
-    fi
-done
-
 # shellcheck source=../../scripts/xvfb.sh
 . "$here/../../scripts/xvfb.sh"
+require_tools scripts/windows.sh Xvfb xdotool xclip xwininfo xprop xkbevd wine wineserver
 # shellcheck source=../../scripts/wine.sh
 . "$here/../../scripts/wine.sh"
 # shellcheck source=../system/e2e_checks.sh
