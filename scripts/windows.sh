@@ -14,13 +14,14 @@ kandorex_ensure_packages $KANDOREX_BUILD_PACKAGES $KANDOREX_WINDOWS_PACKAGES
 
 qt=$("$root/scripts/windows/qt.sh" | tail -n1)
 
+# The zip and the installer (made by the build) carry the time of the last commit, not today's.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+
 build="$root/build-windows"
 kandorex_windows_configure "$root" "$build" "$qt"
 cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)"
 
-# The zip and the installer carry the time of the last commit, not today's.
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
-export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^project(Kandorex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 dist="$root/dist"
 rm -rf "$dist"
