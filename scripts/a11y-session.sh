@@ -9,17 +9,6 @@
 # through speech-dispatcher.
 # run_in_own_pid_namespace: runs the calling script again where no other Orca can be seen.
 
-# Runs a command until it succeeds, for at most $1 tenths of a second.
-retry_for() {
-    local tenths=$1 _
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 start_accessibility_bus() {
     require_tools scripts/test.sh dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher || return 1
 

@@ -7,6 +7,17 @@
 
 X_SESSION_PIDS=()
 
+# Runs a command until it succeeds, for at most $1 tenths of a second.
+retry_for() {
+    local tenths=$1 _
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Fails, naming the first tool that is not on PATH and the command that installs it
 # (scripts/test.sh or scripts/windows.sh).
 require_tools() { # installing-command tool...

@@ -33,11 +33,7 @@ close_report() {
         xdotool windowfocus --sync "$report" 2>/dev/null || true
         keys Return
         # Until the report is gone: focus handed over while it is still up goes nowhere (wine).
-        local _
-        for _ in $(seq 100); do
-            xwininfo -id "$report" 2>/dev/null | grep -q 'IsViewable' || break
-            sleep 0.1
-        done
+        retry_for 100 eval "! xwininfo -id $report | grep -q IsViewable" || true
     fi
     xdotool windowfocus --sync "$1"
     sleep 0.2

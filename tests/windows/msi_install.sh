@@ -40,16 +40,6 @@ drive_c="$WINEPREFIX/drive_c"
 report="$WORK/report.log"
 : >"$report"
 
-# Polls a command until it succeeds, for at most $1 seconds.
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-
 # msiexec with a verbose log; prints its exit status (wine passes on its low 8 bits only).
 msiexec_status() { # log-name msiexec-arguments...
     local log="$WORK/$1.log" status=0
@@ -267,7 +257,7 @@ if [ -n "$window" ]; then
     # A fresh X server's clipboard is empty until the program copies into it.
     clipboard() { xclip -o -selection clipboard 2>/dev/null; }
     copied() { [ -n "$(clipboard)" ]; }
-    wait_until 10 copied || true
+    retry_for 100 copied || true
     check "result line, copied from the result box" "总宽度4.06米×总高度3.05米=总面积12.39平方米" "$(clipboard || true)"
     # Closed as a user would, so that nothing of it holds a file during the removal.
     xdotool key --delay 50 alt+F4
@@ -280,7 +270,7 @@ if [ -n "$window" ]; then
         done
         return 1
     }
-    wait_until 15 eval '! running' || true
+    retry_for 150 eval '! running' || true
     check "program closed with Alt+F4" "closed" "$(running && echo running || echo closed)"
 fi
 

@@ -81,11 +81,7 @@ check "a digit after the report replaces the bad text" "总宽度8.13米×总高
 # One page for a double-click on the link, one more for a later click, none for the right button.
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y of the client area
 page_count_reaches() { # count: waits up to 20 s, as wine starts its browser launcher first
-    local _
-    for _ in $(seq 100); do
-        [ "$(opened_pages)" -ge "$1" ] && break
-        sleep 0.2
-    done
+    retry_for 200 eval "[ \"\$(opened_pages)\" -ge $1 ]" || true
     opened_pages
 }
 xdotool mousemove --sync $((X + 60)) $((Y + 120))
