@@ -1,6 +1,6 @@
 // The program's entry: the application object, the main window, the event loop.
 #include "Main.h"
-#include "Translations.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 

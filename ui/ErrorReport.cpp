@@ -1,6 +1,6 @@
 #include "ErrorReport.h"
 
-#include "WholeCharacters.h"
+#include "input/WholeCharacters.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>

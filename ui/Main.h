@@ -4,8 +4,8 @@
 // This window only carries texts and events between its widgets and the calculator.
 
 #include "CalculatorView.h"
-#include "ResultAnnouncer.h"
 #include "WallCalculator.h"
+#include "accessibility/ResultAnnouncer.h"
 
 #include <QWidget>
 #include <memory>

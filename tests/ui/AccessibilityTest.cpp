@@ -5,8 +5,8 @@
 // hear the announcements themselves.)
 #include "DialogCatcher.h"
 #include "Main.h"
-#include "ResultAnnouncer.h"
-#include "TextBoundaries.h"
+#include "accessibility/ResultAnnouncer.h"
+#include "accessibility/TextBoundaries.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "DialogCatcher.h"
 #include "ErrorReport.h"
 #include "Main.h"
-#include "SingleLinePaste.h"
-#include "Translations.h"
+#include "input/SingleLinePaste.h"
+#include "platform/Translations.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

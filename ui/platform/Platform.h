@@ -21,7 +21,7 @@ void messageBeep();
 void keepWindowFixed(QWidget *window);
 
 // The face that stands for the layout's "MS Sans Serif" on this system, or an empty string where
-// that name goes to the font substitutes (ui/Fonts) like any other missing family.
+// that name goes to the font substitutes (Fonts.cpp) like any other missing family.
 QString systemSansFace();
 
 // Where the toolkit's own translations (qtbase_<language>.qm) are found.
