@@ -3,8 +3,7 @@
 // and at every offset under a watchdog), what a line edit still exposes, the link, and what is
 // announced of a change. (Offscreen there is no bridge to announce to: the Orca and AT-SPI tests
 // hear the announcements themselves.)
-#include "DialogCatcher.h"
-#include "Main.h"
+#include "WindowFixture.h"
 #include "accessibility/ResultAnnouncer.h"
 #include "accessibility/TextBoundaries.h"
 
@@ -32,7 +31,6 @@ namespace {
 using Boundary = QAccessible::TextBoundaryType;
 using kandorex::TextSide;
 
-const QString kStartLine = QStringLiteral("总宽度4.06米×总高度3.05米=总面积12.39平方米");
 const QString kLinkText = QStringLiteral("www.kandorex.example   Kandorex 专业拼接电视墙制造商");
 
 // Ends the test run if the thread that armed it has not disarmed it in time: a toolkit loop that
@@ -68,28 +66,16 @@ class Watchdog {
     std::thread thread_;
 };
 
-// Receives the URLs the window asks the desktop to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public slots:
-    void open(const QUrl &url) { opened.push_back(url); }
-};
-
 const QList<Boundary> kAllBoundaries{QAccessible::CharBoundary,     QAccessible::WordBoundary,
                                      QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
                                      QAccessible::LineBoundary,     QAccessible::NoBoundary};
 
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowFixture {
     Q_OBJECT
 
   private slots:
-    void init();
-    void cleanup();
-
     void text_items_follow_the_table_data();
     void text_items_follow_the_table();
     void every_line_edit_answers_every_item_at_every_offset();
@@ -101,13 +87,6 @@ class AccessibilityTest : public QObject {
     void start_up_is_not_announced();
 
   private:
-    template <typename T> T *child(const char *name) const
-    {
-        T *widget = window_->findChild<T *>(QLatin1String(name));
-        if (widget == nullptr)
-            qFatal("no widget %s", name);
-        return widget;
-    }
     QAccessibleInterface *accessible(QObject *object) const
     {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
@@ -115,26 +94,7 @@ class AccessibilityTest : public QObject {
             qFatal("no accessible interface");
         return iface;
     }
-
-    std::unique_ptr<TFormMain> window_;
-    std::unique_ptr<DialogCatcher> dialogs_;
 };
-
-void AccessibilityTest::init()
-{
-    dialogs_ = std::make_unique<DialogCatcher>();
-    window_ = std::make_unique<TFormMain>();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-}
-
-void AccessibilityTest::cleanup()
-{
-    window_.reset();
-    dialogs_.reset();
-}
 
 void AccessibilityTest::text_items_follow_the_table_data()
 {
@@ -442,14 +402,6 @@ void AccessibilityTest::start_up_is_not_announced()
     QCOMPARE(announcer.lastMessage(), QString());
 }
 
-int main(int argc, char *argv[])
-{
-    // Offscreen by default, but a platform the caller chose (xcb under Xvfb) is respected.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    AccessibilityTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KANDOREX_WINDOW_TEST_MAIN(AccessibilityTest)
 
 #include "AccessibilityTest.moc"

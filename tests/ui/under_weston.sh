@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command (the window tests) as a Wayland client of its own weston, which has a seat, so
-# that windows are activated and focused by a real compositor.
+# Runs the window test programs, one after another, as Wayland clients of one weston of their own,
+# which has a seat, so that windows are activated and focused by a real compositor. Every program
+# runs; the status is the last failure's.
 set -euo pipefail
 for tool in Xvfb weston xdotool; do
     if ! command -v "$tool" >/dev/null; then
@@ -12,5 +13,7 @@ done
 . "$(dirname "$0")/../../scripts/weston.sh"
 start_weston_session
 status=0
-QT_QPA_PLATFORM=wayland "$@" || status=$?
+for program in "$@"; do
+    QT_QPA_PLATFORM=wayland "$program" || { status=$?; echo "FAIL: $program under weston" >&2; }
+done
 exit "$status"
