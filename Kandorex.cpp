@@ -1,6 +1,6 @@
 // The program's entry: the application object, the main window, the event loop.
 #include "Main.h"
-#include "platform/Translations.h"
+#include "Application.h"
 
 #include <QApplication>
 
@@ -11,9 +11,7 @@ int main(int argc, char *argv[])
     int toolkitArgc = argc > 0 ? 1 : 0;
     char *toolkitArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication application(toolkitArgc, toolkitArgv);
-    // Ties the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.kandorex.Kandorex"));
-    kandorex::installToolkitTranslations(application);
+    kandorex::prepareApplication(application);
 
     TFormMain formMain;
     formMain.show();

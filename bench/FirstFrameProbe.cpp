@@ -8,6 +8,16 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
+// Under callgrind (bench/callgrind.sh) the probe closes a profile part at the first frame, so that
+// the instructions to it are counted apart from the rest of the run. Outside valgrind the request
+// is a few instructions that do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KANDOREX_FIRST_FRAME_DUMP() CALLGRIND_DUMP_STATS_AT("first frame")
+#else
+#define KANDOREX_FIRST_FRAME_DUMP()
+#endif
+
 FirstFrameProbe::FirstFrameProbe(QWidget &window, long long launchedAtNs,
                                  std::function<void()> afterFirstFrame)
     : window_(window), launchedAtNs_(launchedAtNs), afterFirstFrame_(std::move(afterFirstFrame))
@@ -27,6 +37,7 @@ bool FirstFrameProbe::eventFilter(QObject *watched, QEvent *event)
 
 void FirstFrameProbe::report()
 {
+    KANDOREX_FIRST_FRAME_DUMP();
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();

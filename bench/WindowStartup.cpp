@@ -1,5 +1,7 @@
-// The calculator's window, started and measured as the bare floor is; after its first frame it
-// also times keystrokes in the across box: from the key event to the new result line.
+// The calculator's window, started as the program starts it (Kandorex.cpp) and measured as the
+// bare floor is; after its first frame it also times keystrokes in the across box: from the key
+// event to the new result line.
+#include "Application.h"
 #include "FirstFrameProbe.h"
 #include "Main.h"
 
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
     const long long launched = launchTimeFromArguments(argc, argv);
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
+    kandorex::prepareApplication(application);
     TFormMain window;
     const bool timeKeys = argc > 2;
     FirstFrameProbe probe(window, launched, [&] {

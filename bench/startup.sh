@@ -11,6 +11,7 @@ start_x_session
 
 window="$build/bench/kandorex_window_startup"
 bare="$build/bench/bare_window_startup"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 # One warm-up each, so both start from the same file-system cache; then alternate.
 "$bare" "$(date +%s%N)" >/dev/null
 "$window" "$(date +%s%N)" >/dev/null
@@ -29,6 +30,9 @@ bare_kib=$(median "$WORK/bare" peak_rss_kib)
 window_kib=$(median "$WORK/window" peak_rss_kib)
 echo "runs each: $runs (medians)"
 echo "first frame: window ${window_ms} ms, bare floor ${bare_ms} ms, ratio $(awk "BEGIN {printf \"%.2f\", $window_ms / $bare_ms}")"
-echo "peak memory: window ${window_kib} KiB, bare floor ${bare_kib} KiB, difference $(((window_kib - bare_kib) / 1024)) MiB ($((window_kib - bare_kib)) KiB)"
+echo "peak memory: window ${window_kib} KiB, bare floor ${bare_kib} KiB, difference" \
+    "$(awk "BEGIN {printf \"%.1f\", ($window_kib - $bare_kib) / 1024}") MiB ($((window_kib - bare_kib)) KiB)"
+# Times stretch with whatever else runs on the machine: its load says how far to trust them.
+echo "load average before and after: $load_before / $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "keystroke to result line:"
 tr ' ' '\n' <"$WORK/keys" | sed 's/^/  /'
