@@ -43,13 +43,22 @@ in_root() {
 }
 echo "== $(in_root 'cat /etc/os-release' | sed -n 's/^PRETTY_NAME=//p' | tr -d '"'), Qt" \
     "$(in_root 'dpkg-query -W -f="\${Version}" qt6-base-dev')"
-in_root "cmake -S src -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >configure.log 2>&1 &&
-    cmake --build build --target kandorex_bench kandorex_window_startup bare_window_startup -j2 \
-        >build.log 2>&1" || { tail -n 30 "$root$work"/*.log >&2; exit 1; }
+in_root "cmake -S src -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >configure.log 2>&1" ||
+    { tail -n 30 "$root$work/configure.log" >&2; exit 1; }
+targets="kandorex_window_startup bare_window_startup"
+if grep -q "kandorex_bench is left out" "$root$work/configure.log"; then
+    echo "SKIPPED: the calculation benchmark: no Google Benchmark in $root (libbenchmark-dev)"
+else
+    targets="$targets kandorex_bench"
+fi
+in_root "cmake --build build --target $targets -j2 >build.log 2>&1" ||
+    { tail -n 30 "$root$work/build.log" >&2; exit 1; }
 in_root "src/bench/startup.sh build $runs"
 if in_root 'command -v valgrind' >/dev/null; then
     in_root "src/bench/callgrind.sh build 3"
 else
     echo "SKIPPED: the instruction counts: no valgrind in $root (apt-get install valgrind there)"
 fi
-in_root "build/bench/kandorex_bench"
+if [ -x "$root$work/build/bench/kandorex_bench" ]; then
+    in_root "build/bench/kandorex_bench"
+fi
