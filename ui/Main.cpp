@@ -16,10 +16,12 @@
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QUrl>
 #include <utility>
@@ -32,6 +34,21 @@ const QString kMakerUrl = QStringLiteral("https://www.kandorex.example/");
 std::string systemDecimalSeparator()
 {
     return QLocale::system().decimalPoint().toStdString();
+}
+
+// The window's icon, from the same images the desktop integration installs. They are read as
+// PNG by name: QIcon::addFile would first ask every image format plugin (GIF, ICO, JPEG...)
+// whether it reads them, loading each plugin and its library before the window's first frame.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const QString &size : {QStringLiteral("16"), QStringLiteral("32")}) {
+        QImageReader reader(QStringLiteral(":/icons/example.kandorex.Kandorex-%1.png").arg(size),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 } // namespace
@@ -47,10 +64,7 @@ TFormMain::TFormMain(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     kandorex::platform::keepWindowFixed(this);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/example.kandorex.Kandorex-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/example.kandorex.Kandorex-32.png"), QSize(32, 32));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
 
     for (const kandorex::SpliceUnit &unit : kandorex::kSpliceUnits)
         ui_->cbbCellSel->addItem(QString::fromUtf8(unit.text.data(), qsizetype(unit.text.size())));
