@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "FirstFrameProbe.h"
 #include "Main.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,8 +56,10 @@ int main(int argc, char *argv[])
 {
     const long long launched = launchTimeFromArguments(argc, argv);
     int toolkitArgc = 1;
+    kandorex::platform::FontConfigurationReader fontConfiguration;
     QApplication application(toolkitArgc, argv);
     kandorex::prepareApplication(application);
+    fontConfiguration.wait();
     TFormMain window;
     const bool timeKeys = argc > 2;
     FirstFrameProbe probe(window, launched, [&] {

@@ -36,11 +36,26 @@ median_run() { # program, name: prints "instructions file" of the median run
     done | sort -n | awk '{line[NR]=$0} END {print line[int((NR+1)/2)]}'
 }
 
+own_thread() { # program, output file prefix: the instructions of the program's own thread alone
+    local program=$1 out=$2
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out" "$program" \
+        "$(date +%s%N)" >/dev/null 2>"$out.log"
+    sed -n 's/^totals: //p' "$out.1-01"
+}
+
+ratio() { awk "BEGIN {printf \"%.2f\", $1 / $2}"; }
+
 read -r window window_file < <(median_run "$build/bench/kandorex_window_startup" window)
 read -r bare _ < <(median_run "$build/bench/bare_window_startup" bare)
 echo "runs each: $runs (medians)"
-echo "instructions to the first frame: window $window, bare floor $bare," \
-    "difference $((window - bare)), ratio $(awk "BEGIN {printf \"%.2f\", $window / $bare}")"
+echo "instructions to the first frame, all threads: window $window, bare floor $bare," \
+    "difference $((window - bare)), ratio $(ratio "$window" "$bare")"
+# Work on other threads goes on beside the program's own thread, which draws the first frame.
+window_own=$(own_thread "$build/bench/kandorex_window_startup" "$WORK/window-own")
+bare_own=$(own_thread "$build/bench/bare_window_startup" "$WORK/bare-own")
+echo "instructions to the first frame, the program's own thread (one run each): window" \
+    "$window_own, bare floor $bare_own, difference $((window_own - bare_own)), ratio" \
+    "$(ratio "$window_own" "$bare_own")"
 
 # The callees of main and of the window's constructor, with their inclusive counts. The first
 # step that needs a font pays for reading the font configuration (fontconfig, some 28 million

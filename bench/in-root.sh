@@ -42,7 +42,7 @@ in_root() {
         HOME=/root LANG="${LANG:-C.UTF-8}" /bin/bash -c "cd $work && $*"
 }
 echo "== $(in_root 'cat /etc/os-release' | sed -n 's/^PRETTY_NAME=//p' | tr -d '"'), Qt" \
-    "$(in_root 'dpkg-query -W -f="\${Version}" qt6-base-dev')"
+    "$(in_root "dpkg-query -W -f='\${Version}' qt6-base-dev")"
 in_root "cmake -S src -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >configure.log 2>&1" ||
     { tail -n 30 "$root$work/configure.log" >&2; exit 1; }
 targets="kandorex_window_startup bare_window_startup"

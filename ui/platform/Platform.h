@@ -8,6 +8,7 @@
 // would deliver the window's events inside the call.)
 
 #include <QString>
+#include <thread>
 
 class QWidget;
 
@@ -26,5 +27,23 @@ QString systemSansFace();
 
 // Where the toolkit's own translations (qtbase_<language>.qm) are found.
 QString toolkitTranslationsFolder();
+
+// Reads the system's font configuration on a thread of its own from construction to wait(), while
+// the program's own thread makes the application object and connects to the display; otherwise
+// the window's first font would read it afterwards, on the program's thread. Made before the
+// application object; wait() (or the end of its scope) before the first widget. Does nothing
+// where the toolkit reads no such configuration (Windows).
+class FontConfigurationReader {
+  public:
+    FontConfigurationReader();
+    ~FontConfigurationReader();
+    FontConfigurationReader(const FontConfigurationReader &) = delete;
+    FontConfigurationReader &operator=(const FontConfigurationReader &) = delete;
+
+    void wait();
+
+  private:
+    std::thread thread_;
+};
 
 } // namespace kandorex::platform

@@ -34,4 +34,11 @@ QString toolkitTranslationsFolder()
     return QStringLiteral(":/i18n");
 }
 
+// The toolkit asks Windows for its fonts as it needs them: there is no configuration to read ahead.
+FontConfigurationReader::FontConfigurationReader() = default;
+
+FontConfigurationReader::~FontConfigurationReader() = default;
+
+void FontConfigurationReader::wait() {}
+
 } // namespace kandorex::platform
