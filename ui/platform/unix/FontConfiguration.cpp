@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <dlfcn.h>
+#include <system_error>
 
 namespace kandorex::platform {
 
@@ -19,7 +20,11 @@ FontConfigurationReader::FontConfigurationReader()
     // The configuration's numbers are read under the user's locale, which the toolkit sets as it
     // starts, with this same call; made here first, the locale does not change under the reading.
     std::setlocale(LC_ALL, "");
-    thread_ = std::thread([init] { init(); });
+    try {
+        thread_ = std::thread([init] { init(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the toolkit reads the configuration itself, as it would anyway.
+    }
 }
 
 FontConfigurationReader::~FontConfigurationReader()
