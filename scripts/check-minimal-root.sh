@@ -8,6 +8,7 @@
 #   scripts/check-minimal-root.sh [--suite bookworm|trixie] [--as root|user|package|both|all]
 #                                 [--repo PATH_OR_URL] [--branch NAME] [--roots DIR] [--keep]
 #                                 [--mirror URL]   (default http://deb.debian.org/debian)
+#                                 [--test-runs N]  (the test command N times in a row; default 1)
 #
 # both (the default) is root and user; all adds package. The pristine root is made once as
 # ROOTS/SUITE-min and reused; each check works on a copy, ROOTS/SUITE-check-MODE, removed at the
@@ -22,6 +23,7 @@ branch=""
 roots=/work/roots
 mirror=http://deb.debian.org/debian
 keep=""
+test_runs=1
 while [ $# -gt 0 ]; do
     case "$1" in
     --suite) suite=$2; shift 2 ;;
@@ -31,7 +33,8 @@ while [ $# -gt 0 ]; do
     --roots) roots=$2; shift 2 ;;
     --mirror) mirror=$2; shift 2 ;;
     --keep) keep=yes; shift ;;
-    *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --test-runs) test_runs=$2; shift 2 ;;
+    *) sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
 done
 # By default: this checkout and its branch.
@@ -160,12 +163,12 @@ check_window_command() { # user, log, what, command line that ends in the progra
     [ -n "$window" ]
 }
 
-check_test_command() { # user, log
-    local user=$1 log=$2 start rc=0
+check_test_command() { # user, log, run number (runs after the first find everything installed)
+    local user=$1 log=$2 run=$3 start rc=0
     start=$(date +%s)
     extra_env=()
     in_root "$user" ./scripts/test.sh >"$log" 2>&1 || rc=$?
-    note "  test.sh: rc=$rc after $(($(date +%s) - start)) s (log: $log)"
+    note "  test.sh, run $run of $test_runs: rc=$rc after $(($(date +%s) - start)) s (log: $log)"
     grep -E 'tests passed|tests failed|^\s*[0-9]+ - |\*\*\*Skipped|Not Run|SKIPPED LOUDLY' "$log" |
         sed 's/^/    /' | tee -a "$summary" || true
     [ "$rc" -eq 0 ]
@@ -211,7 +214,11 @@ for mode in $modes; do
         grep -E 'tests passed|tests failed' "$log-commands.log" | sed 's/^/    /' | tee -a "$summary" || true
     else
         check_window_command "$user" "$log-run.log" run.sh ./scripts/run.sh || failures=$((failures + 1))
-        check_test_command "$user" "$log-test.log" || failures=$((failures + 1))
+        for run in $(seq "$test_runs"); do
+            run_log="$log-test.log"
+            [ "$run" -eq 1 ] || run_log="$log-test-$run.log"
+            check_test_command "$user" "$run_log" "$run" || failures=$((failures + 1))
+        done
     fi
     unmount_root
 done

@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(IntConversion, IntConversionRefuses,
                                            "-$-1", "0x0x1", "$G", "0b101", "12a", "٣", "１",
                                            "2147483648", "-2147483649", "99999999999999999999",
                                            "$100000000", "0x1FFFFFFFF", "-$100000000",
+                                           // past 2^64, where a 64-bit sum wraps back to 1
+                                           "18446744073709551617", "-18446744073709551617",
+                                           "$10000000000000001", "0x1000000000000000F",
                                            std::string("1\0", 2),
                                            std::string("\0"
                                                        "1",
@@ -98,6 +101,11 @@ TEST(IntConversion, MegabyteTextsEndInAValueOrTheError)
     } catch (const ConvertError &error) {
         EXPECT_EQ(error.message(), "'" + nines + "' is not a valid integer value");
     }
+
+    // 10^N and 16^N are multiples of 2^64 from N = 64 on: a sum kept modulo 2^64 would read these
+    // as 2 and as 10.
+    for (const std::string &wrapping : {"1" + zeros + "2", "$1" + zeros + "A"})
+        EXPECT_THROW(strToInt(wrapping), ConvertError) << wrapping.size() << " characters";
 }
 
 // Every boundary of both ranges, written in decimal and in each hex form, converts back.

@@ -37,9 +37,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A copy without the build folders, so the source tree stays as it was.
+# A copy without what git ignores (the build folders, and dist/ with the Windows command's
+# programs, which a source package must not carry), so the source tree stays as it was.
 mkdir "$scratch/kandorex"
-tar -C "$source" --exclude='./build*' --exclude=./.git --exclude=./.cache -cf - . | tar -C "$scratch/kandorex" -xf -
+tar -C "$source" --exclude='./build*' --exclude=./.git --exclude=./.cache --exclude=./dist \
+    --exclude=./compile_commands.json -cf - . | tar -C "$scratch/kandorex" -xf -
 # The tests that a package build runs are run by the test command already.
 (cd "$scratch/kandorex" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" DEB_BUILD_PROFILES=nocheck \
     dpkg-buildpackage -b -us -uc >"$scratch/build.log" 2>&1) || {

@@ -14,6 +14,14 @@ check() { # name expected actual
     fi
 }
 
+# The sizes of the icons a window carries, or "none": a window without icons is a failed check
+# that says what it saw, not the end of the script.
+icon_sizes() { # window
+    local sizes
+    sizes=$(xprop -id "$1" _NET_WM_ICON 2>&1 | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ' || true)
+    echo "${sizes:-none}"
+}
+
 keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
 type_text() { xdotool type --delay 40 "$1"; sleep 0.2; }
 

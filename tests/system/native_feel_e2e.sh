@@ -34,8 +34,7 @@ type_text 5
 keys Tab Tab
 check "first digit after start-up replaces the 2" "总宽度10.16米×总高度3.05米=总面积30.97平方米" "$(copied_line)"
 
-icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
-check "window icons" "Icon (16 x 16) Icon (32 x 32) " "$icons"
+check "window icons" "Icon (16 x 16) Icon (32 x 32) " "$(icon_sizes "$window")"
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"/\1/p')
 desktop_class=$(sed -n 's/^StartupWMClass=//p' "$here/../../packaging/example.kandorex.Kandorex.desktop")
 check "window class is the desktop entry's" "$desktop_class" "$wm_class"

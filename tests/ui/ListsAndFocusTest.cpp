@@ -3,6 +3,8 @@
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 class ListsAndFocusTest : public WindowFixture {
     Q_OBJECT
@@ -10,9 +12,11 @@ class ListsAndFocusTest : public WindowFixture {
   private slots:
     void picking_a_model_from_the_list_recomputes();
     void typed_model_completes_or_falls_back();
+    void typing_inside_the_model_text_does_not_complete();
     void count_box_takes_focus_with_its_text_selected_data();
     void count_box_takes_focus_with_its_text_selected();
     void click_places_the_caret_without_selecting();
+    void escape_from_a_list_opened_by_its_arrow_leaves_nothing_selected();
     void list_follows_the_text_data();
     void list_follows_the_text();
     void list_opened_and_closed_without_a_pick_keeps_the_text_data();
@@ -59,6 +63,29 @@ void ListsAndFocusTest::typed_model_completes_or_falls_back()
     QCOMPARE(model()->currentText(), kFirstModel);
     QCOMPARE(result()->text(), kStartLine);
     QCOMPARE(dialogs_->shown.size(), 0);
+}
+
+void ListsAndFocusTest::typing_inside_the_model_text_does_not_complete()
+{
+    // State: DLD 56 shown. Action: select its 6 and type 0. Expected: DLD 50 and its line, with
+    // the caret after the 0, where the user typed it: completion happens only at the text's end.
+    focusAndSelectAll(model());
+    typeText(QStringLiteral("DLD 5"));
+    QCOMPARE(model()->currentText(), QStringLiteral("DLD 56 英寸背投拼接"));
+    QLineEdit *edit = model()->lineEdit();
+    edit->setSelection(5, 1);
+    typeText(QStringLiteral("0"));
+    QCOMPARE(model()->currentText(), QStringLiteral("DLD 50 英寸背投拼接"));
+    QCOMPARE(edit->cursorPosition(), 6);
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(result()->text(), QStringLiteral("总宽度2.03米×总高度1.52米=总面积3.1平方米"));
+
+    // Action: Home, then type C before the text. Expected: a text no model starts with falls
+    // back to the first model; nothing is completed from the caret.
+    press(Qt::Key_Home);
+    typeText(QStringLiteral("C"));
+    QCOMPARE(model()->currentText(), kFirstModel);
+    QCOMPARE(result()->text(), kStartLine);
 }
 
 void ListsAndFocusTest::count_box_takes_focus_with_its_text_selected_data()
@@ -114,6 +141,33 @@ void ListsAndFocusTest::click_places_the_caret_without_selecting()
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2, edit->height() / 2));
     QTRY_COMPARE(QApplication::focusWidget(), down());
     QVERIFY(!edit->hasSelectedText());
+}
+
+void ListsAndFocusTest::escape_from_a_list_opened_by_its_arrow_leaves_nothing_selected()
+{
+    // State: the down box holds 5, the focus in the result box. Action: click the down box's
+    // arrow, then Escape. Expected: the list closes and the box keeps the focus as a click gives
+    // it, with nothing selected: only Tab selects the text.
+    focusAndSelectAll(down());
+    typeText(QStringLiteral("5"));
+    result()->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), result());
+
+    QStyleOptionComboBox option;
+    option.initFrom(down());
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = down()->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxArrow, down());
+    QTest::mouseClick(down(), Qt::LeftButton, {}, arrow.center());
+    QTRY_VERIFY(down()->view()->isVisible());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!down()->view()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), down());
+    QCOMPARE(down()->currentText(), QStringLiteral("5"));
+    QVERIFY2(!down()->lineEdit()->hasSelectedText(),
+             qPrintable(down()->lineEdit()->selectedText()));
+    QCOMPARE(beeps_->count(), 0);
 }
 
 void ListsAndFocusTest::list_follows_the_text_data()

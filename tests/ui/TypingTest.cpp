@@ -85,6 +85,9 @@ void TypingTest::refused_keys_beep_and_change_nothing_data()
     QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
     QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier);
     QTest::newRow("Alt+letter") << int(Qt::Key_A) << int(Qt::AltModifier);
+    // AltGr arrives as Ctrl+Alt on Windows and types its character: AltGr+7 on a German keyboard.
+    QTest::newRow("AltGr+7 brace")
+        << int(Qt::Key_BraceLeft) << int(Qt::ControlModifier | Qt::AltModifier);
     QTest::newRow("minus") << int(Qt::Key_Minus) << int(Qt::NoModifier);
     QTest::newRow("dollar") << int(Qt::Key_Dollar) << int(Qt::ShiftModifier);
 }

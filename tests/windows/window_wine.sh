@@ -42,8 +42,7 @@ sleep 0.5
 check "window caption" "Kandorex-1.2 拼接电视墙  面积计算器" "$(xdotool getwindowname "$window")"
 client_size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 check "window size" "393x140" "$(client_size)"
-icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
-check "window icons" "Icon (16 x 16) Icon (32 x 32) " "$icons"
+check "window icons" "Icon (16 x 16) Icon (32 x 32) " "$(icon_sizes "$window")"
 
 # Focus starts in the across box with its 2 selected: the first digit replaces it.
 keys Tab Tab
