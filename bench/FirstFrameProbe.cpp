@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
-// Under callgrind (bench/callgrind.sh) the probe closes a profile part at the first frame, so that
-// the instructions to it are counted apart from the rest of the run. Outside valgrind the request
-// is a few instructions that do nothing.
+// Under callgrind (bench/callgrind.sh) the probe writes out the profile so far at the first
+// frame, so that the instructions to it are counted apart from the rest of the run. Outside
+// valgrind the request is a few instructions that do nothing.
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define KANDOREX_FIRST_FRAME_DUMP() CALLGRIND_DUMP_STATS_AT("first frame")

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Instructions to the first frame, counted by callgrind, of the real window and of the bare Qt
 # window (the floor), under Xvfb. Counts do not drift with the machine's load as times do, so they
-# say where start-up goes. The probe closes a profile part at the first frame; only that part is
-# counted. Prints the median of RUNS runs each, then, from the window's median run, what the
-# program's own start-up steps cost with everything they call (the steps of main and of the
-# window's constructor). Usage: bench/callgrind.sh BUILD_DIR [RUNS]
+# say where start-up goes. The probe writes out the profile so far at the first frame; only that
+# profile is counted. Prints the median of RUNS runs each, then, from the window's median run,
+# what the program's own start-up steps cost with everything they call (the steps of main and of
+# the window's constructor). Usage: bench/callgrind.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=${1:?usage: bench/callgrind.sh BUILD_DIR [RUNS]}
 runs=${2:-3}
@@ -21,7 +21,7 @@ count() { # program, output file prefix: prints the instructions to the first fr
     valgrind --tool=callgrind --callgrind-out-file="$out" "$program" "$(date +%s%N)" \
         >/dev/null 2>"$out.log"
     if [ ! -s "$out.1" ]; then
-        echo "FAIL: $program under callgrind wrote no first-frame part (was the build made" \
+        echo "FAIL: $program under callgrind wrote no first-frame profile (was the build made" \
             "without valgrind's headers? then the probe cannot mark the first frame)" >&2
         cat "$out.log" >&2
         return 1
