@@ -27,4 +27,8 @@ QString systemSansFace();
 // Where the toolkit's own translations (qtbase_<language>.qm) are found.
 QString toolkitTranslationsFolder();
 
+// Ends a program whose event loop has ended with STATUS: returns STATUS for main() to return, or,
+// where the toolkit's own teardown can hang (its Wayland client), ends the process at once.
+int endAfterEventLoop(int status);
+
 } // namespace kandorex::platform

@@ -34,4 +34,10 @@ QString toolkitTranslationsFolder()
     return QStringLiteral(":/i18n");
 }
 
+int endAfterEventLoop(int status)
+{
+    // The toolkit's teardown is safe here: the objects go down in order, as they were made.
+    return status;
+}
+
 } // namespace kandorex::platform
