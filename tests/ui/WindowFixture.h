@@ -4,6 +4,7 @@
 // go (to the widget with the keyboard focus).
 #include "DialogCatcher.h"
 #include "Main.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,7 +69,8 @@ class WindowFixture : public QObject {
 };
 
 // The window tests' application: offscreen unless the caller chose a platform (xcb under Xvfb,
-// wayland under weston), with the toolkit's translations installed as the program installs them.
+// wayland under weston), with the toolkit's translations installed as the program installs them;
+// the test programs end as the program does.
 class WindowTestApplication : public QApplication {
   public:
     WindowTestApplication(int &argc, char **argv);
@@ -79,5 +81,5 @@ class WindowTestApplication : public QApplication {
     {                                                                                              \
         WindowTestApplication application(argc, argv);                                             \
         TestClass test;                                                                            \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        return kandorex::platform::endAfterEventLoop(QTest::qExec(&test, argc, argv));             \
     }

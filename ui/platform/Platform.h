@@ -46,4 +46,8 @@ class FontConfigurationReader {
     std::thread thread_;
 };
 
+// Ends a program whose event loop has ended with STATUS: returns STATUS for main() to return, or,
+// where the toolkit's own teardown can hang (its Wayland client), ends the process at once.
+int endAfterEventLoop(int status);
+
 } // namespace kandorex::platform

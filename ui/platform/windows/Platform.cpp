@@ -41,4 +41,10 @@ FontConfigurationReader::~FontConfigurationReader() = default;
 
 void FontConfigurationReader::wait() {}
 
+int endAfterEventLoop(int status)
+{
+    // The toolkit's teardown is safe here: the objects go down in order, as they were made.
+    return status;
+}
+
 } // namespace kandorex::platform
