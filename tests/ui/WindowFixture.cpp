@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
+#include "Application.h"
 #include "input/SingleLinePaste.h"
-#include "platform/Translations.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -127,5 +127,5 @@ int &withPlatformDefault(int &argc)
 WindowTestApplication::WindowTestApplication(int &argc, char **argv)
     : QApplication(withPlatformDefault(argc), argv)
 {
-    kandorex::installToolkitTranslations(*this);
+    kandorex::prepareApplication(*this);
 }

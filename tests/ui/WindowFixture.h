@@ -69,7 +69,7 @@ class WindowFixture : public QObject {
 };
 
 // The window tests' application: offscreen unless the caller chose a platform (xcb under Xvfb,
-// wayland under weston), with the toolkit's translations installed as the program installs them;
+// wayland under weston), prepared as the program prepares its own (desktop entry, translations);
 // the test programs end as the program does.
 class WindowTestApplication : public QApplication {
   public:
