@@ -177,6 +177,9 @@ heard "$mark" "横向台数" "after the words, Shift+Tab back to the across box"
 printf 'abc' | xclip -i -selection clipboard
 keys Home shift+End
 mark=$(spoken_count)
+# Orca may start reading the report before the focus below is handed over, so what it sends to
+# speech is counted from before the paste.
+orca_mark=$(orca_said | wc -l)
 keys shift+Insert
 # There is no window manager to give the report the focus: it is given as one would.
 report=$(timeout 10 xdotool search --sync --limit 1 --name '^Kandorex$' || true)
@@ -185,7 +188,6 @@ if [ -n "$report" ]; then
     # Orca may stop speaking it at once: the toolkit holds the paste's keys until Orca has seen
     # them, and with Orca 48 they can come after the report's reading and interrupt it (the
     # report is then cut short for a listener too). What Orca sent to speech counts here.
-    orca_mark=$(orca_said | wc -l)
     heard_or_sent "$mark" "$orca_mark" "'abc' is not a valid integer value." \
         "pasted abc: the error report is read"
     keys Return
