@@ -116,6 +116,7 @@ heard_or_sent() { # mark orca-mark expected name
     done
     fail "$name: Orca never said \"$expected\""
     said_since "$mark" | sed 's/^/    said: /'
+    orca_said | tail -n +"$((orca_mark + 1))" | sed 's/^/    sent: /'
 }
 keys() { xdotool key --delay 150 "$@"; }
 
