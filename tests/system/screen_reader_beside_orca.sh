@@ -12,6 +12,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 require_tools scripts/test.sh Xvfb orca speech-dispatcher pgrep
 # shellcheck source=../../scripts/a11y-session.sh
 . "$here/../../scripts/a11y-session.sh"
+# The user's Orca lives in a PID namespace of its own too: from the machine's, it would see the
+# Orca of any other screen-reader test running at the same time (the machine's namespace sees
+# the processes of every namespace below it), and refuse to start.
+run_in_own_pid_namespace "$0" "$@"
 
 x_session_cleanup() { stop_orca; }
 start_x_session
@@ -28,7 +32,9 @@ fi
 echo "the user's Orca runs: pid $orca_pid"
 
 status=0
-"$here/screen_reader.sh" "$program" || status=$?
+# The screen-reader test makes its own namespace below this one, where the user's Orca is out
+# of sight, as it would make one on the user's desktop.
+KANDOREX_OWN_PID_NAMESPACE="" "$here/screen_reader.sh" "$program" || status=$?
 if [ "$status" -eq 77 ]; then
     exit 77
 fi
