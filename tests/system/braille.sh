@@ -114,6 +114,23 @@ shown "横向台数 2, 总宽度4.06米×总高度3.05米=总面积12.39平方�
 # Orca's notification history keeps the last line: away in the down box and back with Orca+N.
 xdotool key --delay 150 Tab
 shown "纵向台数 2*combo box" "Tab: the down box on the display"
+# Orca may still follow the box's name with its text and caret ("2 $l"); Orca+N pressed before
+# that would have its line replaced at once. Wait until the display keeps one text for a second.
+display_settled() {
+    local text last="" same=0 _
+    for _ in $(seq 50); do
+        text=$(display_text)
+        if [ "$text" == "$last" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 10 ] && return 0
+        else
+            same=0
+            last=$text
+        fi
+        sleep 0.1
+    done
+}
+display_settled
 # Orca 48 follows it with how long ago it came ("0 seconds ago", cut at the display's end).
 xdotool keydown Caps_Lock key --delay 150 n keyup Caps_Lock
 shown "横向台数 2, 总宽度4.06米×总高度3.05米=总面积12.39平方米*" \
