@@ -77,3 +77,15 @@ start_x_session() {
 wait_for_window() {
     timeout "${1:-15}" xdotool search --sync --limit 1 --name '^Kandorex-1\.2 ' || true
 }
+
+# Starts a command that opens the Kandorex window (the program, or a wrapper around it), its
+# output in $WORK/program.log, ends it with the session, and gives its window the keyboard. Sets
+# program_pid and window; fails the calling script, with the program's output, if no window opens.
+open_program_window() { # command [arguments]
+    "$@" >"$WORK/program.log" 2>&1 &
+    program_pid=$!
+    X_SESSION_PIDS+=("$program_pid")
+    window=$(wait_for_window)
+    [ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
+    xdotool windowfocus --sync "$window"
+}

@@ -27,11 +27,7 @@ printf '%s\n' "\$1" >>"$WORK/opened"
 EOF
 chmod +x "$WORK/bin/xdg-open"
 
-PATH="$WORK/bin:$PATH" "$program" >"$WORK/program.log" 2>&1 &
-X_SESSION_PIDS+=("$!")
-window=$(wait_for_window)
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+open_program_window env PATH="$WORK/bin:$PATH" "$program"
 
 status=0
 # Bounded as a whole too: 7 boundaries × 3 sides for every offset of four short texts.

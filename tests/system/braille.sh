@@ -95,12 +95,7 @@ if ! grep -q "BRAILLE: Connection established" "$WORK/orca-debug.log"; then
     exit 1
 fi
 
-"$program" >"$WORK/program.log" 2>&1 &
-program_pid=$!
-X_SESSION_PIDS+=("$program_pid")
-window=$(wait_for_window)
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+open_program_window "$program"
 # The focus is in the across box: the display shows its name first (and its count, once in
 # Orca 43, twice in Orca 48).
 shown "横向台数 2*combo box" "start: the across box on the display"

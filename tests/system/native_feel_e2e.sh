@@ -19,12 +19,7 @@ start_x_session
 # The desktop's browser, as the program reaches it, notes each address instead.
 stand_in_browser
 
-"$program" >"$WORK/program.log" 2>&1 &
-program_pid=$!
-X_SESSION_PIDS+=("$program_pid")
-window=$(wait_for_window)
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+open_program_window "$program"
 sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y of the client area
 point_at() { xdotool mousemove --sync $((X + $1)) $((Y + $2)); sleep 0.1; }

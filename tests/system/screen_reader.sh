@@ -123,12 +123,7 @@ keys() { xdotool key --delay 150 "$@"; }
 wait_for_orca
 
 mark=$(spoken_count)
-"$program" >"$WORK/program.log" 2>&1 &
-program_pid=$!
-X_SESSION_PIDS+=("$program_pid")
-window=$(wait_for_window)
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+open_program_window "$program"
 heard "$mark" "横向台数" "start: focus in the across box"
 
 # Tab through the boxes: down, result (its whole line), model, and back across.

@@ -22,14 +22,10 @@ bus_path=$(sed -n 's/^unix:\(path\|abstract\)=\([^,]*\).*/\2/p' <<<"${DBUS_SESSI
 start_x_session
 display_number=${DISPLAY#:}
 
-strace -f -qq -o "$WORK/trace" \
+open_program_window strace -f -qq -o "$WORK/trace" \
     -e trace=open,openat,openat2,creat,truncate,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,socket,connect,bind,sendto \
-    "$program" >"$WORK/program.log" 2>&1 &
-tracer=$!
-X_SESSION_PIDS+=("$tracer")
-window=$(wait_for_window)
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+    "$program"
+tracer=$program_pid
 # A few changes: a count typed, a refused key, the down count stepped, a model picked.
 xdotool key --delay 50 Home shift+End 5 BackSpace Tab Down Tab Tab Down Down
 sleep 0.5

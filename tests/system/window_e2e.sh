@@ -14,13 +14,8 @@ start_x_session
 . "$(dirname "$0")/e2e_checks.sh"
 
 # Toolkit options on the command line are ignored: the window still opens on this X server.
-"$program" -platform offscreen -stylesheet "$WORK/none.qss" >"$WORK/program.log" 2>&1 &
-program_pid=$!
-X_SESSION_PIDS+=("$program_pid")
+open_program_window "$program" -platform offscreen -stylesheet "$WORK/none.qss"
 caption='Kandorex-1.2 拼接电视墙  面积计算器'
-window=$(wait_for_window)
-[ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
 sleep 0.3
 
 check "window caption" "$caption" "$(xdotool getwindowname "$window")"
