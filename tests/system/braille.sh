@@ -82,6 +82,22 @@ shown() { # expected name
     printf '    shown: "%s"\n' "${seen[@]}"
 }
 
+# Waits up to 5 s until the display has kept one text for a second.
+display_settled() {
+    local text last="" same=0 _
+    for _ in $(seq 50); do
+        text=$(display_text)
+        if [ "$text" == "$last" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 10 ] && return 0
+        else
+            same=0
+            last=$text
+        fi
+        sleep 0.1
+    done
+}
+
 # Orca binds no key to its last notification: Orca+N is given to it here, under its name in
 # Orca 43 and in Orca 48 (each ignores the other's).
 start_orca '"enableBraille": true' \
@@ -111,20 +127,6 @@ xdotool key --delay 150 Tab
 shown "纵向台数 2*combo box" "Tab: the down box on the display"
 # Orca may still follow the box's name with its text and caret ("2 $l"); Orca+N pressed before
 # that would have its line replaced at once. Wait until the display keeps one text for a second.
-display_settled() {
-    local text last="" same=0 _
-    for _ in $(seq 50); do
-        text=$(display_text)
-        if [ "$text" == "$last" ]; then
-            same=$((same + 1))
-            [ "$same" -ge 10 ] && return 0
-        else
-            same=0
-            last=$text
-        fi
-        sleep 0.1
-    done
-}
 display_settled
 # Orca 48 follows it with how long ago it came ("0 seconds ago", cut at the display's end).
 xdotool keydown Caps_Lock key --delay 150 n keyup Caps_Lock
