@@ -68,8 +68,14 @@ TFormMain::TFormMain(QWidget *parent)
 
     for (const kandorex::SpliceUnit &unit : kandorex::kSpliceUnits)
         ui_->cbbCellSel->addItem(QString::fromUtf8(unit.text.data(), qsizetype(unit.text.size())));
-    for (QLabel *label : {ui_->lbl1, ui_->lbl2, ui_->lbl3})
-        label->buddy()->setAccessibleName(label->text());
+    for (QLabel *label : {ui_->lbl1, ui_->lbl2, ui_->lbl3}) {
+        // The box and its text field answer to the label's name: the focus lands in the field,
+        // and UI Automation names the focus by the field alone (the toolkit looks for a label
+        // only beside the field, inside the box).
+        auto *box = static_cast<QComboBox *>(label->buddy());
+        box->setAccessibleName(label->text());
+        box->lineEdit()->setAccessibleName(label->text());
+    }
     ui_->lbl4->setAccessibleName(ui_->lbl4->text());
     kandorex::exposeAsLink(ui_->lbl4, [this] { lbl4Click(); });
     kandorex::keepLinkColour(ui_->lbl4);

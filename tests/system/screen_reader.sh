@@ -52,6 +52,19 @@ heard() { # mark expected name
     said_since "$mark" | sed 's/^/    said: /'
     return 0
 }
+# Fails when Orca said $2 other than once after utterance number $1: where the focus lands, in a
+# box's text field, the box and the field both answer to the label's name, and a reader that named
+# both would say it twice. Called once the step's text has been heard after the name.
+named_once() { # mark name step
+    local count
+    count=$(said_since "$1" | grep -oF -- "$2" | wc -l)
+    if [ "$count" -eq 1 ]; then
+        echo "PASS: $3: \"$2\" said once"
+    else
+        fail "$3: Orca said \"$2\" $count times"
+        said_since "$1" | sed 's/^/    said: /'
+    fi
+}
 # Waits up to 8 s for Orca to say at least two pieces of $3 (not the whole of it) after its
 # utterance number $1 (speech-dispatcher) or $2 (Orca's log): what moving through it by word
 # reads. Both count: speech-dispatcher 0.12's generic module garbles messages sent as single
@@ -124,20 +137,28 @@ wait_for_orca
 
 mark=$(spoken_count)
 open_program_window "$program"
-heard "$mark" "横向台数" "start: focus in the across box"
+heard_with "$mark" "横向台数" "2" "start: focus in the across box"
 
-# Tab through the boxes: down, result (its whole line), model, and back across.
+# Tab through the boxes: down, result (its whole line), model, and back across; each named once.
+previous=$mark
 mark=$(spoken_count)
+named_once "$previous" "横向台数" "start"
 keys Tab
-heard "$mark" "纵向台数" "Tab: the down box"
+heard_with "$mark" "纵向台数" "2" "Tab: the down box"
+previous=$mark
 mark=$(spoken_count)
+named_once "$previous" "纵向台数" "Tab: the down box"
 keys Tab
 heard_with "$mark" "计算结果" "总宽度4.06米×总高度3.05米=总面积12.39平方米" \
     "Tab: the result box is read by name with its whole line"
+previous=$mark
 mark=$(spoken_count)
+named_once "$previous" "计算结果" "Tab: the result box"
 keys Tab
-heard "$mark" "选择拼接单元" "Tab: the model box"
+heard_with "$mark" "选择拼接单元" "DLP100 英寸背投拼接" "Tab: the model box"
+previous=$mark
 mark=$(spoken_count)
+named_once "$previous" "选择拼接单元" "Tab: the model box"
 keys Tab
 heard "$mark" "横向台数" "Tab: back to the across box"
 
@@ -178,7 +199,7 @@ mark=$(spoken_count)
 orca_mark=$(orca_said | wc -l)
 keys shift+Insert
 # There is no window manager to give the report the focus: it is given as one would.
-report=$(timeout 10 xdotool search --sync --limit 1 --name '^Kandorex$' || true)
+report=$(wait_for_viewable_window '^Kandorex$' 10)
 if [ -n "$report" ]; then
     timeout 5 xdotool windowfocus --sync "$report" 2>/dev/null || true
     # Orca may stop speaking it at once: the toolkit holds the paste's keys until Orca has seen

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +11,8 @@ namespace kandorex {
 // Speaks a new result line through the screen reader while the focus stays where the user typed:
 // a reader speaks changes of the focused box only, so the line in the result box would go
 // unheard. A box the program set back (a refused count back to 2) is told first, by its name and
-// new text. Nothing is shown or drawn: it is an unseen notification object of the window coming
-// into view, which Orca reads out, puts on a braille display and keeps in its notification
-// history. (Qt 6.8's own announcement would be spoken and brailled, but Orca keeps no history of
-// announcements.)
+// new text, in the same message: a reader may keep only the last message of a keystroke. How the
+// reader is told is the system's own (platform::announce); nothing is shown or drawn.
 class ResultAnnouncer {
   public:
     explicit ResultAnnouncer(QWidget *window);
@@ -40,9 +37,6 @@ class ResultAnnouncer {
     QWidget *window_;
     QStringList pending_;
     QString lastMessage_;
-    // Stands for the unseen notification of the last message, with the message as its child;
-    // owned by the window.
-    QPointer<QObject> notification_;
     // Carries the announcements still to go out; they go with it.
     QObject deferred_;
 };

@@ -17,6 +17,10 @@ namespace kandorex::platform {
 // The warning sound for a keystroke a count box refuses.
 void messageBeep();
 
+// Tells the screen reader `message` at once, from `window`, while the focus stays where it is.
+// Only called while assistive technology is active.
+void announce(QWidget *window, const QString &message);
+
 // Keeps a fixed-size top-level window (minimum size equal to maximum size) at its size when the
 // window system is asked to maximise it or show it full screen.
 void keepWindowFixed(QWidget *window);
