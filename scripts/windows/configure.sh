@@ -8,15 +8,17 @@ kandorex_windows_configure() {
     local source=$1 build=$2 qt=$3
     shift 3
     mkdir -p "$build"
-    # No time or path may reach the program: the same sources make the same bytes.
-    cmake -S "$source" -B "$build" -G Ninja \
+    # No time or path may reach the program: the same sources make the same bytes. The flags are
+    # given through the environment, which CMake puts before the toolchain's own (the hardening)
+    # instead of over them.
+    CXXFLAGS="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=." \
+        LDFLAGS="-static -s -Wl,--no-insert-timestamp" \
+        cmake -S "$source" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_PREFIX_PATH="$qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DCMAKE_BUILD_TYPE=Release \
         -DKANDOREX_BUILD_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=." \
-        -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$source/tests/windows/under_wine.sh" \
         "$@" >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; return 1; }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What Windows and its users read from Kandorex.exe without starting it: a program of its own (no
-# DLL beside it but the system's, no console window), its icons, its version block as Explorer's
+# DLL beside it but the system's, no console window), hardened (only KnownDLLs bound at start,
+# ASLR, DEP, stack protector, checked memory functions), its icons, its version block as Explorer's
 # Details tab shows it, and the manifest Windows reads when it starts the program.
 set -euo pipefail
 exe=${1:?usage: exe_resources.sh PATH/TO/Kandorex.exe}
@@ -23,6 +24,30 @@ check "Windows GUI program, no console" "Windows GUI" \
 # Every DLL it loads comes with Windows: none of the toolkit's or the compiler's.
 foreign=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | grep -iE 'qt|gcc|stdc\+\+|winpthread|mingw' || true)
 check "no DLL to ship beside it" "" "$foreign"
+
+# What the loader binds before the program runs: Windows' KnownDLLs (10 and 11) alone, which it
+# takes from the system folder whatever lies beside the program, and API sets, which it resolves
+# to system DLLs without a search; everything else is delay-loaded once the program has narrowed
+# the DLL search to that folder.
+known_dlls='advapi32|clbcatq|combase|comdlg32|coml2|difxapi|gdi32|gdiplus|imagehlp|imm32|kernel32|'
+known_dlls+='msctf|msvcrt|normaliz|nsi|ole32|oleaut32|psapi|rpcrt4|sechost|setupapi|shcore|shell32|'
+known_dlls+='shlwapi|user32|wldap32|ws2_32|api-ms-win-.*'
+unknown=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | grep -viE "^($known_dlls)\.dll$" | paste -sd' ' || true)
+check "imports bound at start are KnownDLLs only" "" "$unknown"
+# Hardened as Debian hardens its own builds: ASLR with 64-bit entropy (and the relocations it
+# needs), DEP, terminal-server aware; a stack protector and the checked string and memory
+# functions, whose failure reports are linked in only where they are called.
+characteristics=$((0x$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\).*/\1/p' <<<"$headers")))
+for flag in HIGH_ENTROPY_VA:0x0020 DYNAMIC_BASE:0x0040 NX_COMPAT:0x0100 TERMINAL_SERVER_AWARE:0x8000; do
+    check "DllCharacteristics: ${flag%%:*}" "yes" \
+        "$( ((characteristics & ${flag#*:})) && echo yes || echo no)"
+done
+relocations=$(sed -n 's/^Entry 5 [0-9a-f]* \([0-9a-f]*\) Base Relocation Directory.*/\1/p' <<<"$headers")
+check "base relocations kept" "yes" "$( ((0x${relocations:-0} > 0)) && echo yes || echo no)"
+check "stack protector linked in" "yes" \
+    "$(grep -qa 'stack smashing detected' "$exe" && echo yes || echo no)"
+check "checked string and memory functions linked in" "yes" \
+    "$(grep -qa 'buffer overflow detected' "$exe" && echo yes || echo no)"
 
 wrestool -x -t 14 "$exe" >"$WORK/icon.ico" 2>/dev/null || true
 check "icons in the file" "16x16 8-bit, 32x32 8-bit" \
