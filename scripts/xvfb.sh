@@ -36,7 +36,12 @@ require_tools() { # installing-command tool...
 }
 
 end_x_session() {
-    local pid
+    # A script that stops under `set -e` says where: the command that failed is still the one
+    # being run when the exit trap starts.
+    local status=$? command=$BASH_COMMAND pid
+    if [ "$status" -ne 0 ] && [[ $command != exit* ]]; then
+        echo "FAIL: stopped at \"$command\" (exit status $status)" >&2
+    fi
     for pid in "${X_SESSION_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
@@ -69,13 +74,31 @@ start_x_session() {
     export XDG_RUNTIME_DIR="$WORK"
 }
 
-# Prints the id of the Kandorex main window once it is mapped, or nothing after $1 seconds (15 by
-# default; a program under wine may need longer). It is found by the caption's ASCII start:
+# Prints the id of the first viewable window whose name matches $1, or nothing after $2 seconds.
+# Viewable, not merely there: xdotool finds a window by its name as soon as it exists, and giving
+# the focus to one not yet mapped fails (BadMatch), as a program under wine shows its window a
+# moment after naming it; the toolkit also names a hidden leader window after the program.
+wait_for_viewable_window() { # name-pattern seconds
+    timeout "$2" xdotool search --sync --onlyvisible --limit 1 --name "$1" 2>/dev/null | head -n1 || true
+}
+
+# Prints the id of the Kandorex main window once it is viewable, or nothing after $1 seconds (15
+# by default; a program under wine may need longer). It is found by the caption's ASCII start:
 # xdotool searches the legacy WM_NAME, which a program started without a locale (LANG unset)
 # fills with the Chinese part as Latin-1.
 # shellcheck disable=SC2120 # most callers take the default
 wait_for_window() {
-    timeout "${1:-15}" xdotool search --sync --limit 1 --name '^Kandorex-1\.2 ' || true
+    wait_for_viewable_window '^Kandorex-1\.2 ' "${1:-15}"
+}
+
+# Gives window $1 the keyboard, as a window manager would (there is none here); fails, naming the
+# step $2, when it cannot.
+focus_window() { # window step
+    local error
+    if ! error=$(xdotool windowfocus --sync "$1" 2>&1); then
+        echo "FAIL: $2: the window could not be given the focus: $error" >&2
+        return 1
+    fi
 }
 
 # Starts a command that opens the Kandorex window (the program, or a wrapper around it), its
@@ -87,5 +110,5 @@ open_program_window() { # command [arguments]
     X_SESSION_PIDS+=("$program_pid")
     window=$(wait_for_window)
     [ -n "$window" ] || { echo "FAIL: no window appeared" >&2; cat "$WORK/program.log" >&2; exit 1; }
-    xdotool windowfocus --sync "$window"
+    focus_window "$window" "the program's window" || exit 1
 }

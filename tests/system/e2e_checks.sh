@@ -36,14 +36,14 @@ copied_line() {
 # Prints yes when the report came, no when it did not.
 close_report() {
     local report
-    report=$(timeout 10 xdotool search --sync --limit 1 --name '^Kandorex$' || true)
+    report=$(wait_for_viewable_window '^Kandorex$' 10)
     if [ -n "$report" ]; then
-        xdotool windowfocus --sync "$report" 2>/dev/null || true
+        focus_window "$report" "the error report" || true
         keys Return
         # Until the report is gone: focus handed over while it is still up goes nowhere (wine).
         retry_for 100 eval "! xwininfo -id $report | grep -q IsViewable" || true
     fi
-    xdotool windowfocus --sync "$1"
+    focus_window "$1" "back to the window from the error report"
     sleep 0.2
     [ -n "$report" ] && echo yes || echo no
 }

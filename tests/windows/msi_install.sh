@@ -251,7 +251,7 @@ fi
 check "program window appears" "yes" "$seen"
 if [ -n "$window" ]; then
     check "window caption" "$caption" "$(xdotool getwindowname "$window" || true)"
-    xdotool windowfocus --sync "$window"
+    focus_window "$window" "the program started from its Start-menu entry"
     # The focus starts in a count box; two Tabs on is the result box.
     xdotool key --delay 50 Tab Tab ctrl+a ctrl+c
     # A fresh X server's clipboard is empty until the program copies into it.

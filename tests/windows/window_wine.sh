@@ -36,7 +36,7 @@ program_pid=$!
 X_SESSION_PIDS+=("$program_pid")
 window=$(wait_for_window 60)
 [ -n "$window" ] || { echo "FAIL: no window appeared" >&2; program_log; cat "$WORK/program.log" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+focus_window "$window" "the program's window"
 sleep 0.5
 
 check "window caption" "Kandorex-1.2 拼接电视墙  面积计算器" "$(xdotool getwindowname "$window")"
