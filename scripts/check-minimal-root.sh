@@ -3,12 +3,15 @@
 # where the README's run command opens the window and its test command passes, once as root and
 # once as a user with password-less sudo, each from a fresh copy of the minimal root and with a
 # clean environment; and (--as package) where the README's packaging commands build, install and
-# start the package. Run on a Debian host as root (debootstrap, chroot and mounts need it).
+# start the package; and (--windows) where the README's Windows command builds the Windows program
+# from Debian's packages and passes its tests under wine, in place of the run and test commands.
+# Run on a Debian host as root (debootstrap, chroot and mounts need it).
 #
 #   scripts/check-minimal-root.sh [--suite bookworm|trixie] [--as root|user|package|both|all]
 #                                 [--repo PATH_OR_URL] [--branch NAME] [--roots DIR] [--keep]
 #                                 [--mirror URL]   (default http://deb.debian.org/debian)
 #                                 [--test-runs N]  (the test command N times in a row; default 1)
+#                                 [--windows]      (the Windows command, as root and/or user)
 #
 # both (the default) is root and user; all adds package. The pristine root is made once as
 # ROOTS/SUITE-min and reused; each check works on a copy, ROOTS/SUITE-check-MODE, removed at the
@@ -24,6 +27,7 @@ roots=/work/roots
 mirror=http://deb.debian.org/debian
 keep=""
 test_runs=1
+windows=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --suite) suite=$2; shift 2 ;;
@@ -34,7 +38,8 @@ while [ $# -gt 0 ]; do
     --mirror) mirror=$2; shift 2 ;;
     --keep) keep=yes; shift ;;
     --test-runs) test_runs=$2; shift 2 ;;
-    *) sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --windows) windows=yes; shift ;;
+    *) sed -n '2,19s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
 done
 # By default: this checkout and its branch.
@@ -174,6 +179,19 @@ check_test_command() { # user, log, run number (runs after the first find everyt
     [ "$rc" -eq 0 ]
 }
 
+# The Windows command builds Qt for Windows first (half an hour or more on two cores), then the
+# program, then runs its tests under wine in an X server of its own.
+check_windows_command() { # user, log
+    local user=$1 log=$2 start rc=0
+    start=$(date +%s)
+    extra_env=()
+    in_root "$user" ./scripts/windows.sh >"$log" 2>&1 || rc=$?
+    note "  windows.sh: rc=$rc after $(($(date +%s) - start)) s (log: $log)"
+    grep -E 'tests passed|tests failed|^\s*[0-9]+ - |Building Qt|reusing|FAIL' "$log" |
+        sed 's/^/    /' | tee -a "$summary" || true
+    [ "$rc" -eq 0 ]
+}
+
 failures=0
 for mode in $modes; do
     user=$([ "$mode" = user ] && echo newcomer || echo root)
@@ -212,6 +230,8 @@ for mode in $modes; do
              dpkg-buildpackage -b -us -uc && apt-get install -y -qq ../kandorex_*_*.deb &&
              exec /usr/bin/Kandorex' || failures=$((failures + 1))
         grep -E 'tests passed|tests failed' "$log-commands.log" | sed 's/^/    /' | tee -a "$summary" || true
+    elif [ -n "$windows" ]; then
+        check_windows_command "$user" "$log-windows.log" || failures=$((failures + 1))
     else
         check_window_command "$user" "$log-run.log" run.sh ./scripts/run.sh || failures=$((failures + 1))
         for run in $(seq "$test_runs"); do

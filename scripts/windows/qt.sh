@@ -34,11 +34,6 @@ choices=(
     # Debian's source leaves out the Wintab header (its licence is not free), which tablet
     # support in the windows plugin includes.
     -DFEATURE_tabletevent=OFF
-    # Direct2D is a platform plugin of its own that the program does not use. Qt 6.4 builds its
-    # DirectWrite 3 font database only along with Direct2D, yet the windows plugin refers to it
-    # whenever DirectWrite 3 is on: the two go off together. Plain DirectWrite stays, for the
-    # windows plugin's font engine.
-    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
     # The offscreen platform plugin, which the window tests run on, draws text with FreeType:
     # the copy in Qt's source, as the cross build has no other.
     -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_fontconfig=OFF
@@ -47,6 +42,22 @@ choices=(
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
     -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
 )
+case $upstream in
+6.4.*)
+    # Direct2D is a platform plugin of its own that the program does not use. Qt 6.4 builds its
+    # DirectWrite 3 font database only along with Direct2D, yet the windows plugin refers to it
+    # whenever DirectWrite 3 is on: the two go off together. Plain DirectWrite stays, for the
+    # windows plugin's font engine.
+    choices+=(-DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF)
+    ;;
+*)
+    # Qt 6.8 and later keep Direct2D and DirectWrite 3 on: their font database defines its loader
+    # of font data only where DirectWrite and Direct2D are both on, yet uses it wherever
+    # DirectWrite is (with Direct2D off, GCC 14 stops at qwindowsfontdatabasebase.cpp: "invalid
+    # application of 'sizeof' to incomplete type 'QCustomFontFileLoader'"). The Direct2D platform
+    # plugin is built but not linked into the program.
+    ;;
+esac
 key=$(printf '%s\n' "$version" "${choices[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
 cache=${KANDOREX_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kandorex-windows}
 prefix="$cache/qt-$upstream-$key"
@@ -79,9 +90,10 @@ apt-get "${apt_private[@]}" -qq source --only-source "qt6-base=$version" >source
 src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 
 echo "Configuring Qt for Windows in $work/build" >&2
-# No build path in what the libraries carry, for a reproducible Kandorex.exe.
-cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=/qt" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=/qt" \
+# No build path in what the libraries carry, for a reproducible Kandorex.exe. Given through the
+# environment, which CMake puts before the toolchain's own (hardening) flags instead of over them.
+CFLAGS="-ffile-prefix-map=$work=/qt" CXXFLAGS="-ffile-prefix-map=$work=/qt" \
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
     "${choices[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
 echo "Building Qt for Windows (about 20 minutes on two cores; log in $work/build.log)" >&2
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
