@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Qt for Windows once (kept in a cache outside the clone), builds
 # the Windows program and its tests with Debian's MinGW-w64, runs the tests under wine, and leaves
-# in dist/ the self-contained Kandorex.exe, a zip of it and the MSI installer.
+# in dist/ the self-contained Kandorex.exe, a zip of it, the MSI installer and their SHA256SUMS,
+# all signed when KANDOREX_SIGN_PKCS12 names a certificate (scripts/windows/sign.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=deps.sh
@@ -12,11 +13,47 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck disable=SC2086
 kandorex_ensure_packages $KANDOREX_BUILD_PACKAGES $KANDOREX_WINDOWS_PACKAGES
 
-qt=$("$root/scripts/windows/qt.sh" | tail -n1)
+# Every tool that this command and its tests call, each with the Debian package that brings it: a
+# missing one (another system, a package without it) stops the command here, not after the long
+# build of Qt.
+tools=(
+    cmake:cmake ninja:ninja-build perl:perl xz:xz-utils dpkg-source:dpkg-dev
+    dpkg-parsechangelog:dpkg-dev cc:gcc x86_64-w64-mingw32-gcc-posix:gcc-mingw-w64-x86-64-posix
+    x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+    x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64
+    x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wine:wine wineboot:wine wineserver:wine
+    winepath:wine Xvfb:xvfb xdotool:xdotool xclip:xclip xwininfo:x11-utils xprop:x11-utils
+    xkbevd:x11-xkb-utils xkbbell:x11-xkb-utils fc-list:fontconfig wixl:wixl msibuild:msitools
+    msiinfo:msitools msiextract:msitools faketime:faketime strings:binutils xxd:xxd
+    wrestool:icoutils icotool:icoutils iconv:libc-bin zip:zip unzip:unzip
+    osslsigncode:osslsigncode openssl:openssl sha256sum:coreutils
+)
+# The reproducibility test copies the sources as git lists them, where there is git.
+if [ -e "$root/.git" ]; then
+    tools+=(git:git)
+fi
+missing=()
+for tool in "${tools[@]}"; do
+    command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "The Windows command cannot run without:" >&2
+    printf '  %s\n' "${missing[@]}" >&2
+    exit 1
+fi
 
-# The zip and the installer (made by the build) carry the time of the last commit, not today's.
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+# The zip and the installer (made by the build) carry the time of the last commit, not today's;
+# a source tree without git (an unpacked archive) has its last debian/changelog entry's instead.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    if command -v git >/dev/null && [ -e "$root/.git" ]; then
+        SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+    else
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp -l "$root/debian/changelog")
+    fi
+fi
 export SOURCE_DATE_EPOCH
+
+qt=$("$root/scripts/windows/qt.sh" | tail -n1)
 
 build="$root/build-windows"
 kandorex_windows_configure "$root" "$build" "$qt"
@@ -26,11 +63,24 @@ version=$(sed -n 's/^project(Kandorex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLi
 dist="$root/dist"
 rm -rf "$dist"
 mkdir -p "$dist"
+zip="Kandorex-$version-windows-x64.zip" msi="Kandorex-$version-x64.msi"
 cp "$build/Kandorex.exe" "$dist/Kandorex.exe"
+# Signed, when KANDOREX_SIGN_PKCS12 names a certificate (scripts/windows/sign.sh), before it goes
+# into the zip and the installer. Unsigned, the release is the build's, byte for byte.
+"$root/scripts/windows/sign.sh" "$dist/Kandorex.exe"
 # The zip keeps no time but the sources' and no owner: two builds give the same zip.
 touch -d "@$SOURCE_DATE_EPOCH" "$dist/Kandorex.exe"
-(cd "$dist" && TZ=UTC zip -q -X "Kandorex-$version-windows-x64.zip" Kandorex.exe)
-cp "$build/Kandorex-$version-x64.msi" "$dist/"
+(cd "$dist" && TZ=UTC zip -q -X "$zip" Kandorex.exe)
+if [ -n "${KANDOREX_SIGN_PKCS12:-}" ]; then
+    # The build's installer holds the unsigned program: one made the same way around the signed
+    # program, then signed itself.
+    "$root/scripts/windows/msi.sh" "$dist/Kandorex.exe" "$root/packaging/windows/Kandorex.ico" "$dist/$msi"
+    "$root/scripts/windows/sign.sh" "$dist/$msi"
+else
+    cp "$build/$msi" "$dist/"
+fi
+# What a user checks the download against (sha256sum -c SHA256SUMS, or Get-FileHash on Windows).
+(cd "$dist" && sha256sum Kandorex.exe "$zip" "$msi" >SHA256SUMS)
 
 # The tests run in a Windows of their own: a fresh wine prefix, its wineserver started here, before
 # ctest, with no pipe of ctest's to hold open; under Xvfb, as a Windows program needs a display.

@@ -4,7 +4,8 @@
 #   scripts/windows/msi.sh EXE ICO OUT.msi
 #
 # The version is the project's (CMakeLists.txt) unless KANDOREX_VERSION names another. The same
-# inputs and SOURCE_DATE_EPOCH (by default the time of the last commit) give the same bytes.
+# inputs and SOURCE_DATE_EPOCH (by default the time of the last commit, or without git that of the
+# last debian/changelog entry) give the same bytes.
 set -euo pipefail
 usage="usage: msi.sh EXE ICO OUT.msi"
 exe=$(realpath "${1:?$usage}")
@@ -15,13 +16,17 @@ wxs="$root/packaging/windows/Kandorex.wxs"
 
 # shellcheck source=../deps.sh
 . "$root/scripts/deps.sh"
-kandorex_ensure_packages wixl msitools faketime
+kandorex_ensure_packages wixl msitools faketime dpkg-dev
 
 version=${KANDOREX_VERSION:-$(sed -n 's/^project(Kandorex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")}
 [ -n "$version" ] || { echo "msi.sh: no version in CMakeLists.txt" >&2; exit 1; }
+# A source tree without git (an unpacked archive) has its last debian/changelog entry's time.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) ||
-        { echo "msi.sh: no git history here: set SOURCE_DATE_EPOCH" >&2; exit 1; }
+    if command -v git >/dev/null && [ -e "$root/.git" ]; then
+        SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+    else
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp -l "$root/debian/changelog")
+    fi
 fi
 
 # A GUID in RFC 4122's version-5 layout from the SHA-1 of a text: the same text, the same GUID.

@@ -13,9 +13,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy="$work/another/place/kandorex"
 mkdir -p "$copy"
-# The files a clone holds, uncommitted changes included; each gets today's date.
-git -C "$source" ls-files -z --cached --others --exclude-standard |
-    (cd "$source" && tar -cf - --null -T -) | tar -xf - -C "$copy"
+# The files a clone holds, uncommitted changes included; each gets today's date. A source tree
+# unpacked from an archive has no git: all of it but the build folders and the release.
+if command -v git >/dev/null && [ -e "$source/.git" ]; then
+    git -C "$source" ls-files -z --cached --others --exclude-standard |
+        (cd "$source" && tar -cf - --null -T -) | tar -xf - -C "$copy"
+else
+    (cd "$source" && tar -cf - --exclude='./build*' --exclude=./dist .) | tar -xf - -C "$copy"
+fi
 kandorex_windows_configure "$copy" "$copy/build" "$qt" -DBUILD_TESTING=OFF
 cmake --build "$copy/build" --target Kandorex --parallel "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
     { tail -n 40 "$work/build.log"; echo "FAIL: the second build failed"; exit 1; }
