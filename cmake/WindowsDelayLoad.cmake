@@ -17,12 +17,15 @@ function(kandorex_delay_load target)
         set(import_library ${import_library_${name}})
         set(def ${folder}/${name}.def)
         set(delay_library ${folder}/lib${name}.a)
-        # The exports are the import library's __imp_ symbols.
+        # The exports are the import library's __imp_ symbols. dlltool names its symbols after the
+        # output's path, so it writes in the folder itself: the same names, and the same program,
+        # from a build at any path.
         add_custom_command(OUTPUT ${delay_library}
             COMMAND sh -c "{ echo 'LIBRARY ${name}.dll'; echo EXPORTS; \
                 ${KANDOREX_MINGW_NM} '${import_library}' | sed -n 's/.* I __imp_//p' | LC_ALL=C sort -u; } >'${def}'"
-            COMMAND ${KANDOREX_MINGW_DLLTOOL} --input-def ${def} --dllname ${name}.dll
-                --output-delaylib ${delay_library}
+            COMMAND ${KANDOREX_MINGW_DLLTOOL} --input-def ${name}.def --dllname ${name}.dll
+                --output-delaylib lib${name}.a
+            WORKING_DIRECTORY ${folder}
             DEPENDS ${import_library}
             COMMENT "Delay-load import library for ${name}.dll"
             VERBATIM)
@@ -30,5 +33,9 @@ function(kandorex_delay_load target)
     endforeach()
     add_custom_target(${target}_delay_load DEPENDS ${delay_libraries})
     add_dependencies(${target} ${target}_delay_load)
-    target_link_directories(${target} BEFORE PRIVATE ${folder})
+    # Searched by a path relative to the build folder, where the linker runs: the linker orders
+    # the import sections by the libraries' paths, and an absolute one would give a build at
+    # another path another order, and other bytes.
+    file(RELATIVE_PATH relative_folder ${CMAKE_BINARY_DIR} ${folder})
+    target_link_options(${target} BEFORE PRIVATE -L${relative_folder})
 endfunction()
