@@ -57,5 +57,6 @@ KANDOREX_TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x
 # (faketime pins the time wixl stamps on it), binutils and xxd to look inside it,
 # icoutils to read the program's own resources, zip and unzip; osslsigncode to sign the release
 # and check signatures, with openssl making the signing test's throwaway certificates; git, with
-# which the reproducibility test copies the sources.
-KANDOREX_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils wine wine64 xvfb xauth xdotool xclip x11-utils x11-xkb-utils msitools wixl faketime binutils xxd icoutils zip unzip osslsigncode openssl git"
+# which the reproducibility test copies the sources; googletest, the source of GoogleTest, built
+# for Windows with the core tests.
+KANDOREX_WINDOWS_PACKAGES="googletest g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils wine wine64 xvfb xauth xdotool xclip x11-utils x11-xkb-utils msitools wixl faketime binutils xxd icoutils zip unzip osslsigncode openssl git"

@@ -36,6 +36,9 @@ missing=()
 for tool in "${tools[@]}"; do
     command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package ${tool#*:})")
 done
+# GoogleTest is built for Windows from its source, with the core tests.
+[ -f /usr/src/googletest/CMakeLists.txt ] ||
+    missing+=("/usr/src/googletest, GoogleTest's source (Debian package googletest)")
 if [ ${#missing[@]} -gt 0 ]; then
     echo "The Windows command cannot run without:" >&2
     printf '  %s\n' "${missing[@]}" >&2
