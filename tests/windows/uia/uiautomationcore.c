@@ -24,10 +24,10 @@
 #include <windows.h>
 
 /* Declared here rather than taken from <uiautomationcoreapi.h>: MinGW's copy lacks two of the
- * six, and the definitions below must be exported. */
+ * six, and the definitions below must be exported. A notification's kind and processing are taken
+ * as the plain integers they are passed as: newer MinGW headers name their enumerations, older
+ * ones do not. */
 #define EXPORTED __attribute__((dllexport))
-enum NotificationKind { NotificationKind_Other = 4 };
-enum NotificationProcessing { NotificationProcessing_ImportantMostRecent = 1 };
 
 EXPORTED BOOL WINAPI UiaClientsAreListening(void);
 EXPORTED LRESULT WINAPI UiaReturnRawElementProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
@@ -37,10 +37,9 @@ EXPORTED HRESULT WINAPI UiaRaiseAutomationEvent(IRawElementProviderSimple *provi
 EXPORTED HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple *provider,
                                                                PROPERTYID id, VARIANT oldValue,
                                                                VARIANT newValue);
-EXPORTED HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple *provider,
-                                                  enum NotificationKind kind,
-                                                  enum NotificationProcessing processing,
-                                                  BSTR displayString, BSTR activityId);
+EXPORTED HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple *provider, int kind,
+                                                  int processing, BSTR displayString,
+                                                  BSTR activityId);
 
 /* The Value pattern's interface, which MinGW's headers do not declare: only its slots up to the
  * one called matter. */
@@ -508,10 +507,8 @@ HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple 
     return S_OK;
 }
 
-HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple *provider,
-                                         enum NotificationKind kind,
-                                         enum NotificationProcessing processing, BSTR displayString,
-                                         BSTR activityId)
+HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple *provider, int kind,
+                                         int processing, BSTR displayString, BSTR activityId)
 {
     Line line = {.length = 0};
     appendAscii(&line, "notification\t");
