@@ -8,6 +8,9 @@ kandorex_windows_configure() {
     local source=$1 build=$2 qt=$3
     shift 3
     mkdir -p "$build"
+    # Debian's Qt 6.8 source leaves the plugins' CMake packages out of find_package(Qt6) unless
+    # asked (QT_SKIP_AUTO_PLUGIN_INCLUSION), which suits its shared Qt; a static Qt must bring its
+    # platform and style plugins into the program, and the offscreen one into the window tests.
     # No time or path may reach the program: the same sources make the same bytes. The flags are
     # given through the environment, which CMake puts before the toolchain's own (the hardening)
     # instead of over them.
@@ -19,6 +22,7 @@ kandorex_windows_configure() {
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DCMAKE_BUILD_TYPE=Release \
         -DKANDOREX_BUILD_BENCH=OFF \
+        -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$source/tests/windows/under_wine.sh" \
         "$@" >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; return 1; }
 }
