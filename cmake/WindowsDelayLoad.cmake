@@ -12,8 +12,12 @@ function(kandorex_delay_load target)
     find_program(KANDOREX_MINGW_DLLTOOL NAMES x86_64-w64-mingw32-dlltool REQUIRED)
     foreach(dll IN LISTS ARGN)
         string(TOLOWER ${dll} name)
+        # A DLL that this MinGW has no import library for is one nothing here can import.
         find_file(import_library_${name} lib${name}.a PATHS ${CMAKE_FIND_ROOT_PATH}/lib
-            NO_DEFAULT_PATH REQUIRED)
+            NO_DEFAULT_PATH)
+        if(NOT import_library_${name})
+            continue()
+        endif()
         set(import_library ${import_library_${name}})
         set(def ${folder}/${name}.def)
         set(delay_library ${folder}/lib${name}.a)
@@ -38,4 +42,8 @@ function(kandorex_delay_load target)
     # another path another order, and other bytes.
     file(RELATIVE_PATH relative_folder ${CMAKE_BINARY_DIR} ${folder})
     target_link_options(${target} BEFORE PRIVATE -L${relative_folder})
+    # The delay-load helper writes into the import section, which newer linkers make read-only.
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pe-writable-idata.sh $<TARGET_FILE:${target}>
+        VERBATIM)
 endfunction()
