@@ -85,6 +85,14 @@ fi
 # What a user checks the download against (sha256sum -c SHA256SUMS, or Get-FileHash on Windows).
 (cd "$dist" && sha256sum Kandorex.exe "$zip" "$msi" >SHA256SUMS)
 
+# Wine names the Windows files it makes (the installer's Start-menu entry, named in Chinese) in the
+# user's character set: a session with no locale (a minimal system, a clean environment) gets the
+# one every Debian has.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LANG=C.UTF-8
+    [ -z "${LC_ALL:-}" ] || export LC_ALL=C.UTF-8
+fi
+
 # The tests run in a Windows of their own: a fresh wine prefix, its wineserver started here, before
 # ctest, with no pipe of ctest's to hold open; under Xvfb, as a Windows program needs a display.
 # shellcheck source=xvfb.sh
