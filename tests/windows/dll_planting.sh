@@ -52,12 +52,14 @@ finish() {
 # --- What the program imports, from its import directory and its delay-import descriptors.
 cc -O2 -o "$WORK/pe_tables" "$here/planting/pe_tables.c"
 "$mingw-objdump" -p "$exe" >"$WORK/headers"
-# DLL<TAB>function (or #ordinal) for each entry of the import directory.
+# DLL<TAB>function (or #ordinal) for each entry of the import directory. binutils 2.40 (Debian 12)
+# writes "vma<TAB>hint name", 2.44 (Debian 13) "vma  ordinal hint name"; an import by ordinal has
+# the name <none>, its ordinal second either way.
 awk '/^The Import Tables/ { within = 1; next }
     within && /^[A-Za-z]/ { within = 0 }
     within && /^\tDLL Name: / { dll = $3; next }
-    within && dll != "" && /^\t[0-9a-f]+\t/ {
-        if ($NF == "<none>") print dll "\t#" $(NF - 1); else print dll "\t" $NF
+    within && dll != "" && /^\t[0-9a-f]+[ \t]/ && $2 != "Ordinal" {
+        if ($NF == "<none>") print dll "\t#" $2; else print dll "\t" $NF
     }' "$WORK/headers" >"$WORK/direct"
 "$WORK/pe_tables" delay "$exe" >"$WORK/delayed"
 if [ ! -s "$WORK/direct" ]; then
