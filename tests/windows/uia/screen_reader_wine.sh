@@ -51,7 +51,8 @@ records() { step_lines | awk -F'\t' -v r="$1" '$1 == r'; }
 notification_texts() { records notification | cut -f3; }
 notifications_with() { notification_texts | grep -cF -- "$1" || true; }
 last_notification() { notification_texts | tail -n1; }
-last_notification_sender() { records notification | tail -n1 | cut -f4,5 | tr '\t' ' '; }
+# By its name: Qt 6.8 leaves the window's control type to the system, which the stand-in is not.
+last_notification_sender() { records notification | tail -n1 | cut -f5; }
 focus_events() { records event | awk -F'\t' '$2 == "focus changed"'; }
 last_focus_name() { focus_events | tail -n1 | cut -f5; }
 
@@ -115,7 +116,7 @@ expect_announced() { # message line
     settle
     expect "last notification" "$1" "$(last_notification)"
     expect "notifications carrying the line" 1 "$(notifications_with "$2")"
-    expect "sender of the last notification" "Window $caption" "$(last_notification_sender)"
+    expect "sender of the last notification" "$caption" "$(last_notification_sender)"
 }
 
 select_across_box() {
