@@ -4,7 +4,7 @@
  * the system's copies behind the stand-ins: a stand-in that forwards nowhere would break a
  * program that loads it, and the guarded program's window would not open for a reason of the
  * test's own. Exit status 0 when the calls came through. */
-#include <windows.h>
+/* windows.h first: the others build on it. */
 #include <authz.h>
 #include <d3d11.h>
 #include <d3d9.h>
@@ -15,14 +15,22 @@
 #include <stdio.h>
 #include <userenv.h>
 #include <uxtheme.h>
+#include <windows.h>
 #include <wtsapi32.h>
 
 /* Taking each function's address is enough for the linker to import it. */
 static void *volatile imported[] = {
-    (void *)GetFileVersionInfoSizeW, (void *)DwmIsCompositionEnabled, (void *)IsThemeActive,
-    (void *)GetUserProfileDirectoryW, (void *)timeGetTime, (void *)NetApiBufferFree,
-    (void *)WTSFreeMemory, (void *)AuthzFreeContext, (void *)D3D11CreateDevice,
-    (void *)Direct3DCreate9, (void *)CreateDXGIFactory,
+    (void *)GetFileVersionInfoSizeW,
+    (void *)DwmIsCompositionEnabled,
+    (void *)IsThemeActive,
+    (void *)GetUserProfileDirectoryW,
+    (void *)timeGetTime,
+    (void *)NetApiBufferFree,
+    (void *)WTSFreeMemory,
+    (void *)AuthzFreeContext,
+    (void *)D3D11CreateDevice,
+    (void *)Direct3DCreate9,
+    (void *)CreateDXGIFactory,
 };
 
 int main(void)

@@ -19,14 +19,21 @@ static size_t image_size;
 static uint32_t section_count, section_table;
 static int pe32plus;
 
-static uint32_t u16(size_t off) { return off + 2 <= image_size ? image[off] | image[off + 1] << 8 : 0; }
+static uint32_t u16(size_t off)
+{
+    return off + 2 <= image_size ? image[off] | image[off + 1] << 8 : 0;
+}
 static uint32_t u32(size_t off)
 {
-    return off + 4 <= image_size ? (uint32_t)image[off] | (uint32_t)image[off + 1] << 8 |
-                                       (uint32_t)image[off + 2] << 16 | (uint32_t)image[off + 3] << 24
-                                 : 0;
+    return off + 4 <= image_size
+               ? (uint32_t)image[off] | (uint32_t)image[off + 1] << 8 |
+                     (uint32_t)image[off + 2] << 16 | (uint32_t)image[off + 3] << 24
+               : 0;
 }
-static uint64_t u64(size_t off) { return u32(off) | (uint64_t)u32(off + 4) << 32; }
+static uint64_t u64(size_t off)
+{
+    return u32(off) | (uint64_t)u32(off + 4) << 32;
+}
 
 /* The file offset of an RVA, or 0 where the RVA lies in no section's bytes on disk. */
 static size_t file_offset(uint32_t rva)
