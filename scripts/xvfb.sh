@@ -77,9 +77,19 @@ start_x_session() {
 # Prints the id of the first viewable window whose name matches $1, or nothing after $2 seconds.
 # Viewable, not merely there: xdotool finds a window by its name as soon as it exists, and giving
 # the focus to one not yet mapped fails (BadMatch), as a program under wine shows its window a
-# moment after naming it; the toolkit also names a hidden leader window after the program.
+# moment after naming it; the toolkit also names a hidden leader window after the program. One
+# search at a time, again until the time is up: a search that looks at every window's map state
+# ends with an X error when one of them goes away meanwhile, as wine's own windows come and go.
 wait_for_viewable_window() { # name-pattern seconds
-    timeout "$2" xdotool search --sync --onlyvisible --limit 1 --name "$1" 2>/dev/null | head -n1 || true
+    local deadline=$((SECONDS + $2)) id
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        id=$(xdotool search --onlyvisible --limit 1 --name "$1" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
 }
 
 # Prints the id of the Kandorex main window once it is viewable, or nothing after $1 seconds (15
