@@ -239,7 +239,8 @@ if [ -f "$lnk" ]; then
     # start returns once the program runs; where it cannot start it, it shows a message box and
     # waits for a click that never comes.
     timeout 60 wine start /unix "$lnk" >"$WORK/program.log" 2>&1 || echo "wine start: exit $?" >>"$WORK/program.log"
-    window=$(wait_for_window)
+    # As long as the other tests under wine give a busy machine.
+    window=$(wait_for_window 60)
 fi
 if [ -n "$window" ]; then
     seen=yes
