@@ -45,16 +45,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
 fi
 
-# The zip and the installer (made by the build) carry the time of the last commit, not today's;
-# a source tree without git (an unpacked archive) has its last debian/changelog entry's instead.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    if command -v git >/dev/null && [ -e "$root/.git" ]; then
-        SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
-    else
-        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp -l "$root/debian/changelog")
-    fi
-fi
-export SOURCE_DATE_EPOCH
+# The zip and the installer (made by the build) carry the sources' time, not today's.
+kandorex_source_date_epoch "$root"
 
 qt=$("$root/scripts/windows/qt.sh" | tail -n1)
 

@@ -4,6 +4,21 @@
 #
 # kandorex_windows_configure SOURCE BUILD QT_PREFIX [CMAKE_ARGS...]
 
+# kandorex_source_date_epoch ROOT: exports SOURCE_DATE_EPOCH, the time the zip and the installer
+# carry, unless the caller set it: the last commit's, or in a source tree without git (an unpacked
+# archive) the last debian/changelog entry's.
+kandorex_source_date_epoch() {
+    local root=$1
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        if command -v git >/dev/null && [ -e "$root/.git" ]; then
+            SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+        else
+            SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp -l "$root/debian/changelog")
+        fi
+    fi
+    export SOURCE_DATE_EPOCH
+}
+
 kandorex_windows_configure() {
     local source=$1 build=$2 qt=$3
     shift 3

@@ -20,14 +20,9 @@ kandorex_ensure_packages wixl msitools faketime dpkg-dev
 
 version=${KANDOREX_VERSION:-$(sed -n 's/^project(Kandorex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")}
 [ -n "$version" ] || { echo "msi.sh: no version in CMakeLists.txt" >&2; exit 1; }
-# A source tree without git (an unpacked archive) has its last debian/changelog entry's time.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    if command -v git >/dev/null && [ -e "$root/.git" ]; then
-        SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
-    else
-        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp -l "$root/debian/changelog")
-    fi
-fi
+# shellcheck source=configure.sh
+. "$root/scripts/windows/configure.sh"
+kandorex_source_date_epoch "$root"
 
 # A GUID in RFC 4122's version-5 layout from the SHA-1 of a text: the same text, the same GUID.
 guid_of() {
