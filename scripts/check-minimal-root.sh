@@ -168,28 +168,29 @@ check_window_command() { # user, log, what, command line that ends in the progra
     [ -n "$window" ]
 }
 
-check_test_command() { # user, log, run number (runs after the first find everything installed)
-    local user=$1 log=$2 run=$3 start rc=0
+# Runs a command in the root into its log, notes its status and time, and copies the log's lines
+# that match the pattern into the summary.
+check_logged_command() { # user, log, what, lines to summarise (grep -E), command line
+    local user=$1 log=$2 what=$3 pattern=$4 start rc=0
+    shift 4
     start=$(date +%s)
     extra_env=()
-    in_root "$user" ./scripts/test.sh >"$log" 2>&1 || rc=$?
-    note "  test.sh, run $run of $test_runs: rc=$rc after $(($(date +%s) - start)) s (log: $log)"
-    grep -E 'tests passed|tests failed|^\s*[0-9]+ - |\*\*\*Skipped|Not Run|SKIPPED LOUDLY' "$log" |
-        sed 's/^/    /' | tee -a "$summary" || true
+    in_root "$user" "$@" >"$log" 2>&1 || rc=$?
+    note "  $what: rc=$rc after $(($(date +%s) - start)) s (log: $log)"
+    grep -E "$pattern" "$log" | sed 's/^/    /' | tee -a "$summary" || true
     [ "$rc" -eq 0 ]
+}
+
+check_test_command() { # user, log, run number (runs after the first find everything installed)
+    check_logged_command "$1" "$2" "test.sh, run $3 of $test_runs" \
+        'tests passed|tests failed|^\s*[0-9]+ - |\*\*\*Skipped|Not Run|SKIPPED LOUDLY' ./scripts/test.sh
 }
 
 # The Windows command builds Qt for Windows first (half an hour or more on two cores), then the
 # program, then runs its tests under wine in an X server of its own.
 check_windows_command() { # user, log
-    local user=$1 log=$2 start rc=0
-    start=$(date +%s)
-    extra_env=()
-    in_root "$user" ./scripts/windows.sh >"$log" 2>&1 || rc=$?
-    note "  windows.sh: rc=$rc after $(($(date +%s) - start)) s (log: $log)"
-    grep -E 'tests passed|tests failed|^\s*[0-9]+ - |Building Qt|reusing|FAIL' "$log" |
-        sed 's/^/    /' | tee -a "$summary" || true
-    [ "$rc" -eq 0 ]
+    check_logged_command "$1" "$2" windows.sh \
+        'tests passed|tests failed|^\s*[0-9]+ - |Building Qt|reusing|FAIL' ./scripts/windows.sh
 }
 
 failures=0
