@@ -211,6 +211,16 @@ type_text 2
 settle
 keys shift+Tab
 settle
+# The first time Qt 6.8's Windows style paints a list, it makes a hidden helper window and gives
+# it no parent; wine 10 makes that window the foreground one, which Windows does not do for a
+# hidden window, so the list closes at once and no key reaches the program until its window is
+# clicked. The list is opened once beforehand, and a click on the model box's label (which takes
+# no focus) closes it where it stayed open and gives the window back the keyboard where it did not.
+keys alt+Down
+settle
+eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y of the client area
+xdotool mousemove --sync $((X + 60)) $((Y + 20)) click 1
+settle
 begin_step "LCD 30 picked from the model list"
 keys alt+Down
 settle
