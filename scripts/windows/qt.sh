@@ -19,6 +19,11 @@ upstream=${version%%+*}
 # the toolchain file name the cache: a change to either builds a new Qt):
 choices=(
     -DCMAKE_BUILD_TYPE=Release
+    # QtCore carries its install prefix into every program (QLibraryInfo): a fixed one, not this
+    # cache's path in the builder's home, which would make each builder's Kandorex.exe differ and
+    # hold their user name. The cache gets the files through cmake --install --prefix (Qt's CMake
+    # packages find their files relative to themselves).
+    -DCMAKE_INSTALL_PREFIX=/qt
     # One self-contained Kandorex.exe: no Qt DLLs beside it.
     -DBUILD_SHARED_LIBS=OFF
     # The host's tools (same version) build the Windows libraries' moc, uic and rcc steps.
@@ -88,17 +93,21 @@ apt-get "${apt_private[@]}" -qq update
 apt-get "${apt_private[@]}" -qq source --only-source "qt6-base=$version" >source.log 2>&1 ||
     { cat source.log >&2; exit 1; }
 src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+# Qt's own resources carry a time: the Debian source's, not the files' dates nor the time that the
+# Windows command sets for the program's release, so that one Qt version builds the same
+# libraries whenever and for whichever commit it is first built.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp -l "$src/debian/changelog")
+export SOURCE_DATE_EPOCH
 
 echo "Configuring Qt for Windows in $work/build" >&2
 # No build path in what the libraries carry, for a reproducible Kandorex.exe. Given through the
 # environment, which CMake puts before the toolchain's own (hardening) flags instead of over them.
 CFLAGS="-ffile-prefix-map=$work=/qt" CXXFLAGS="-ffile-prefix-map=$work=/qt" \
-    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    "${choices[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${choices[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
 echo "Building Qt for Windows (about 20 minutes on two cores; log in $work/build.log)" >&2
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
     { tail -n 60 build.log >&2; exit 1; }
-cmake --install build >install.log 2>&1 || { tail -n 30 install.log >&2; exit 1; }
+cmake --install build --prefix "$prefix" >install.log 2>&1 || { tail -n 30 install.log >&2; exit 1; }
 
 cp configure.log "$prefix/configure.log"
 touch "$prefix/.complete"

@@ -25,6 +25,17 @@ kandorex_windows_configure "$copy" "$copy/build" "$qt" -DBUILD_TESTING=OFF
 cmake --build "$copy/build" --target Kandorex --parallel "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
     { tail -n 40 "$work/build.log"; echo "FAIL: the second build failed"; exit 1; }
 
+# No path of the machine that built it: not the sources', the build's, nor Qt's (the prefix that
+# QtCore carries), which would hold a builder's home and make every builder's program differ.
+for path in "$source" "$(dirname "$first")" "$qt"; do
+    if grep -a -q -F "$path" "$first"; then
+        echo "FAIL: Kandorex.exe holds the build machine's path $path:"
+        strings -n 8 "$first" | grep -F "$path" | head -n 5
+        exit 1
+    fi
+done
+echo "PASS: no path of the build machine in Kandorex.exe"
+
 if cmp "$first" "$copy/build/Kandorex.exe"; then
     echo "PASS: both builds of Kandorex.exe are identical ($(stat -c %s "$first") bytes, sha256 $(sha256sum <"$first" | cut -c1-16))"
 else
