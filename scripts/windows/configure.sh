@@ -22,6 +22,12 @@ kandorex_source_date_epoch() {
 kandorex_windows_configure() {
     local source=$1 build=$2 qt=$3
     shift 3
+    # A build folder configured against another Qt (the cache before a Qt update or a change of
+    # its choices) keeps that Qt's package folders in its CMake cache and would go on linking it.
+    if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
+        echo "$build was configured against another Qt: configuring it afresh" >&2
+        rm -rf "$build"
+    fi
     mkdir -p "$build"
     # Debian's Qt 6.8 source leaves the plugins' CMake packages out of find_package(Qt6) unless
     # asked (QT_SKIP_AUTO_PLUGIN_INCLUSION), which suits its shared Qt; a static Qt must bring its
