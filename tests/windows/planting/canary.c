@@ -5,6 +5,7 @@
  * program that loads it, and the guarded program's window would not open for a reason of the
  * test's own. Exit status 0 when the calls came through. */
 /* windows.h first: the others build on it. */
+#include <windows.h>
 #include <authz.h>
 #include <d3d11.h>
 #include <d3d9.h>
@@ -15,7 +16,6 @@
 #include <stdio.h>
 #include <userenv.h>
 #include <uxtheme.h>
-#include <windows.h>
 #include <wtsapi32.h>
 
 /* Taking each function's address is enough for the linker to import it. */

@@ -4,9 +4,9 @@
  * is shown, as a reader running beforehand would. Exits 0 once the window has answered, 2 if no
  * shown window with the program's caption appears within 60 seconds, 3 if it does not answer. */
 
+#include <windows.h>
 #include <stdio.h>
 #include <uiautomation.h>
-#include <windows.h>
 
 /* "Kandorex-1.2 拼接电视墙  面积计算器", spelt out so that the source's encoding cannot matter. */
 static const WCHAR kCaption[] = L"Kandorex-1.2 \u62FC\u63A5\u7535\u89C6\u5899  "

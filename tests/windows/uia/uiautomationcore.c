@@ -18,10 +18,10 @@
  * back into its providers from here is what a real client's cross-process call would amount to. */
 
 #define COBJMACROS
+#include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
 #include <uiautomationcore.h>
-#include <windows.h>
 
 /* Declared here rather than taken from <uiautomationcoreapi.h>: MinGW's copy lacks two of the
  * six, and the definitions below must be exported. A notification's kind and processing are taken

@@ -1,8 +1,8 @@
 // Windows: the system's own calls where the window asks for a system service.
 #include "platform/Platform.h"
 
-#include <QWidget>
 #include <windows.h>
+#include <QWidget>
 
 namespace kandorex::platform {
 
