@@ -24,7 +24,8 @@ kandorex_windows_configure() {
     shift 3
     # A build folder configured against another Qt (the cache before a Qt update or a change of
     # its choices) keeps that Qt's package folders in its CMake cache and would go on linking it.
-    if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
+    if [ -f "$build/CMakeCache.txt" ] &&
+        ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$build/CMakeCache.txt"; then
         echo "$build was configured against another Qt: configuring it afresh" >&2
         rm -rf "$build"
     fi

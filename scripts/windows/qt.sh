@@ -103,7 +103,8 @@ echo "Configuring Qt for Windows in $work/build" >&2
 # No build path in what the libraries carry, for a reproducible Kandorex.exe. Given through the
 # environment, which CMake puts before the toolchain's own (hardening) flags instead of over them.
 CFLAGS="-ffile-prefix-map=$work=/qt" CXXFLAGS="-ffile-prefix-map=$work=/qt" \
-    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${choices[@]}" >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
+    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${choices[@]}" \
+    >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
 echo "Building Qt for Windows (about 20 minutes on two cores; log in $work/build.log)" >&2
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
     { tail -n 60 build.log >&2; exit 1; }
