@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Qt for Windows once (kept in a cache outside the clone), builds
 # the Windows program and its tests with Debian's MinGW-w64, runs the tests under wine, and leaves
-# in dist/ the self-contained Kandorex.exe, a zip of it, the MSI installer and their SHA256SUMS,
-# all signed when KANDOREX_SIGN_PKCS12 names a certificate (scripts/windows/sign.sh).
+# in dist/ the self-contained Kandorex.exe, a zip of it with its licences, the MSI installer (both
+# signed when KANDOREX_SIGN_PKCS12 names a certificate: scripts/windows/sign.sh), the relink kit,
+# Qt's source (source/), the SPDX bill of materials and the SHA256SUMS of them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=deps.sh
@@ -26,7 +27,7 @@ tools=(
     xkbevd:x11-xkb-utils xkbbell:x11-xkb-utils fc-list:fontconfig wixl:wixl msibuild:msitools
     msiinfo:msitools msiextract:msitools faketime:faketime strings:binutils xxd:xxd
     wrestool:icoutils icotool:icoutils iconv:libc-bin zip:zip unzip:unzip
-    osslsigncode:osslsigncode openssl:openssl sha256sum:coreutils
+    osslsigncode:osslsigncode openssl:openssl sha256sum:coreutils /usr/bin/python3:python3
 )
 # The reproducibility test copies the sources as git lists them, where there is git.
 if [ -e "$root/.git" ]; then
@@ -59,23 +60,42 @@ dist="$root/dist"
 rm -rf "$dist"
 mkdir -p "$dist"
 zip="Kandorex-$version-windows-x64.zip" msi="Kandorex-$version-x64.msi"
+kit="Kandorex-$version-windows-x64-relink-kit.zip" spdx="Kandorex-$version-windows-x64.spdx.json"
 cp "$build/Kandorex.exe" "$dist/Kandorex.exe"
 # Signed, when KANDOREX_SIGN_PKCS12 names a certificate (scripts/windows/sign.sh), before it goes
 # into the zip and the installer. Unsigned, the release is the build's, byte for byte.
 "$root/scripts/windows/sign.sh" "$dist/Kandorex.exe"
-# The zip keeps no time but the sources' and no owner: two builds give the same zip.
-touch -d "@$SOURCE_DATE_EPOCH" "$dist/Kandorex.exe"
-(cd "$dist" && TZ=UTC zip -q -X "$zip" Kandorex.exe)
+# The zip keeps no time but the sources' and no owner: two builds give the same zip. The
+# program's licences travel in it, in the folder the build wrote for this link.
+stage="$build/zip"
+rm -rf "$stage"
+mkdir -p "$stage"
+cp "$dist/Kandorex.exe" "$stage/"
+cp -r "$build/licenses" "$stage/licenses"
+touch -d "@$SOURCE_DATE_EPOCH" "$dist/Kandorex.exe" "$stage/Kandorex.exe" "$stage/licenses" \
+    "$stage/licenses"/*
+(cd "$stage" && TZ=UTC zip -q -X "$dist/$zip" Kandorex.exe licenses licenses/*)
 if [ -n "${KANDOREX_SIGN_PKCS12:-}" ]; then
     # The build's installer holds the unsigned program: one made the same way around the signed
     # program, then signed itself.
-    "$root/scripts/windows/msi.sh" "$dist/Kandorex.exe" "$root/packaging/windows/Kandorex.ico" "$dist/$msi"
+    "$root/scripts/windows/msi.sh" "$dist/Kandorex.exe" "$root/packaging/windows/Kandorex.ico" \
+        "$build/licenses" "$dist/$msi"
     "$root/scripts/windows/sign.sh" "$dist/$msi"
 else
     cp "$build/$msi" "$dist/"
 fi
+# What LGPL-3.0 asks beside a program that links Qt statically: the program's own objects and the
+# command that links them, for a user's relink with a changed Qt; and the exact source Qt was built
+# from, Debian's source package.
+/usr/bin/python3 "$root/scripts/windows/relink-kit.py" "$build" "$qt" "$dist/$kit"
+mkdir -p "$dist/source"
+cp "$qt/source"/* "$dist/source/"
+# The bill of materials, from the data the notices were made from, with the released files' sums.
+/usr/bin/python3 "$root/scripts/windows/notices.py" spdx --components "$build/components.json" \
+    --qt "$qt" --terms "$root/LICENSES/LicenseRef-Kandorex.txt" --version "$version" \
+    --out "$dist/$spdx" "$dist/Kandorex.exe" "$dist/$zip" "$dist/$msi" "$dist/$kit"
 # What a user checks the download against (sha256sum -c SHA256SUMS, or Get-FileHash on Windows).
-(cd "$dist" && sha256sum Kandorex.exe "$zip" "$msi" >SHA256SUMS)
+(cd "$dist" && sha256sum Kandorex.exe "$zip" "$msi" "$kit" "$spdx" source/* >SHA256SUMS)
 
 # Wine names the Windows files it makes (the installer's Start-menu entry, named in Chinese) in the
 # user's character set: a session with no locale (a minimal system, a clean environment) gets the
@@ -98,4 +118,4 @@ start_wine_prefix "$WORK/wine"
 # One at a time: wine keeps the user's locale in the prefix's registry, and a test started under
 # another LC_ALL rewrites it for every program of the prefix running beside it.
 ctest --test-dir "$build" --output-on-failure
-ls -l "$dist"
+ls -l "$dist" "$dist/source"

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the Windows installer from packaging/windows/Kandorex.wxs with wixl.
 #
-#   scripts/windows/msi.sh EXE ICO OUT.msi
+#   scripts/windows/msi.sh EXE ICO LICENCES OUT.msi
 #
+# LICENCES is the folder of licence texts and notices the build writes beside the program; the
+# installer puts it into the program's folder.
 # The version is the project's (CMakeLists.txt) unless KANDOREX_VERSION names another. The same
 # inputs and SOURCE_DATE_EPOCH (by default the time of the last commit, or without git that of the
 # last debian/changelog entry) give the same bytes.
 set -euo pipefail
-usage="usage: msi.sh EXE ICO OUT.msi"
+usage="usage: msi.sh EXE ICO LICENCES OUT.msi"
 exe=$(realpath "${1:?$usage}")
 ico=$(realpath "${2:?$usage}")
-out=$(realpath -m "${3:?$usage}")
+licences=$(realpath "${3:?$usage}")
+out=$(realpath -m "${4:?$usage}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 wxs="$root/packaging/windows/Kandorex.wxs"
 
@@ -34,14 +37,16 @@ guid_of() {
 # Each version is a product of its own, which is what lets a major upgrade replace it; the
 # package code names these exact contents.
 product_code=$(guid_of "Kandorex product $version")
-package_code=$(guid_of "$(cat "$wxs" "$exe" "$ico" | sha256sum) $version $SOURCE_DATE_EPOCH")
+contents=$(cat "$wxs" "$exe" "$ico" "$licences"/* | sha256sum)
+package_code=$(guid_of "$contents $version $SOURCE_DATE_EPOCH")
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 # wixl 0.101 finds sources only by relative path, and the cabinet keeps each file's time.
 cp "$exe" "$stage/Kandorex.exe"
 cp "$ico" "$stage/Kandorex.ico"
-touch -d "@$SOURCE_DATE_EPOCH" "$stage/Kandorex.exe" "$stage/Kandorex.ico"
+cp -r "$licences" "$stage/licenses"
+touch -d "@$SOURCE_DATE_EPOCH" "$stage/Kandorex.exe" "$stage/Kandorex.ico" "$stage/licenses"/*
 # The database's codepage: wixl leaves it unset and converts strings with the codepage of
 # WINDOWS_LANGUAGE (Chinese strings are dropped under any other); msibuild then records 936.
 printf '\r\n\r\n936\t_ForceCodepage\r\n' >"$stage/_ForceCodepage.idt"
@@ -49,7 +54,7 @@ export WINDOWS_LANGUAGE=zh_CN TZ=UTC
 cd "$stage"
 
 run() { printf '+'; printf ' %q' "$@"; echo; "$@"; }
-echo "in $stage, with copies of $exe and $ico, WINDOWS_LANGUAGE=$WINDOWS_LANGUAGE TZ=$TZ:"
+echo "in $stage, with copies of $exe, $ico and $licences, WINDOWS_LANGUAGE=$WINDOWS_LANGUAGE TZ=$TZ:"
 # wixl stamps the summary with the time it runs; a frozen clock makes that SOURCE_DATE_EPOCH.
 run env NO_FAKE_STAT=1 faketime "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" \
     wixl -a x64 -D "Version=$version" -D "ProductCode=$product_code" \

@@ -3,7 +3,9 @@
 # result is kept in a cache outside the clone and reused while the Qt version and this script's
 # configure choices stay the same; either change builds a new one beside it.
 #
-#   scripts/windows/qt.sh        prints the Qt prefix on its last line
+#   scripts/windows/qt.sh            prints the Qt prefix on its last line
+#   scripts/windows/qt.sh --choices  prints Qt's configure choices, one a line (the relink kit
+#                                    gives them to a user who builds a changed Qt)
 #
 # The host's moc, uic and rcc (same version) serve the cross build, so the source must be that of
 # the host's qt6-base-dev. It comes through apt-get source with a private source list, made from
@@ -63,7 +65,16 @@ case $upstream in
     # plugin is built but not linked into the program.
     ;;
 esac
-key=$(printf '%s\n' "$version" "${choices[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+if [ "${1:-}" = --choices ]; then
+    printf '%s\n' "${choices[@]}"
+    exit 0
+fi
+
+# What a cache holds beside the libraries is part of its name too, so that a cache made before
+# it held them is made anew: the Debian source it was built from, and what each library object
+# was built from with the attribution files that cover it (the release's notices come from these).
+holds="libraries, Debian source, inputs of each object, attributions"
+key=$(printf '%s\n' "$version" "${choices[@]}" "$holds" | cat - "$toolchain" | sha256sum | cut -c1-12)
 cache=${KANDOREX_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kandorex-windows}
 prefix="$cache/qt-$upstream-$key"
 
@@ -109,6 +120,17 @@ echo "Building Qt for Windows (about 20 minutes on two cores; log in $work/build
 cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
     { tail -n 60 build.log >&2; exit 1; }
 cmake --install build --prefix "$prefix" >install.log 2>&1 || { tail -n 30 install.log >&2; exit 1; }
+
+# The release carries the exact source Qt was built from (LGPL-3.0's Corresponding Source), and
+# notices for just what its link takes from Qt: from the build, what each installed object was
+# made of, and the attribution files of Qt's source.
+mkdir -p "$prefix/source"
+dsc=$(find . -maxdepth 1 -name 'qt6-base_*.dsc' | head -n1)
+cp "$dsc" "$prefix/source/"
+sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* //p' "$dsc" | while read -r file; do
+    cp "$file" "$prefix/source/"
+done
+python3 "$root/scripts/windows/notices.py" qt-inputs --build build --source "$src" --prefix "$prefix"
 
 cp configure.log "$prefix/configure.log"
 touch "$prefix/.complete"

@@ -3,13 +3,14 @@
 # install; the program started from its Start-menu entry, its result line read back; a silent
 # removal after which nothing of it is left. Then the same package upgraded to a newer version
 # built from the same sources (the old one must go), the old one refused over it, and the newer
-# one removed as cleanly.
+# one removed as cleanly. The licence texts and notices the build wrote land beside the program.
 #
-#   tests/windows/msi_install.sh Kandorex-1.2-x64.msi
+#   tests/windows/msi_install.sh Kandorex-1.2-x64.msi LICENCES
 set -euo pipefail
 set -E
-usage="usage: msi_install.sh MSI"
+usage="usage: msi_install.sh MSI LICENCES"
 msi=$(realpath "${1:?$usage}")
+licences=$(realpath "${2:?$usage}")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # A command that fails outside a check would end the script; it says so first.
@@ -22,6 +23,7 @@ for tool in wine wineboot wineserver winepath Xvfb xdotool xclip msiinfo msiextr
     fi
 done
 [ -f "$msi" ] || { echo "FAIL: no installer at $msi" >&2; exit 1; }
+[ -f "$licences/NOTICES.txt" ] || { echo "FAIL: no notices in $licences" >&2; exit 1; }
 
 # shellcheck source=../../scripts/xvfb.sh
 . "$root/scripts/xvfb.sh"
@@ -123,6 +125,7 @@ mkdir -p "$WORK/packaged"
 msiextract -C "$WORK/packaged" "$msi" >/dev/null
 packaged_exe=$(find "$WORK/packaged" -name Kandorex.exe | head -n 1)
 check "the package holds Kandorex.exe" "yes" "$([ -n "$packaged_exe" ] && echo yes || echo no)"
+packaged_licences=$(dirname "$(find "$WORK/packaged" -name NOTICES.txt | head -n 1)")
 
 files_snapshot "$WORK/files.before"
 registry_snapshot "$WORK/registry.before"
@@ -147,6 +150,10 @@ check_installed() { # log-name version product-code
         "$(sed -n 's/^Property(S): ALLUSERS = //p' "$WORK/$log.log" | tr -d '\r' | tail -n 1)"
     check "C:\\Program Files\\Kandorex\\Kandorex.exe is the packaged file" "identical" \
         "$(if [ ! -f "$install_dir/Kandorex.exe" ]; then echo missing; elif cmp -s "$install_dir/Kandorex.exe" "$packaged_exe"; then echo identical; else echo different; fi)"
+    # Every licence file the build wrote, the same bytes, and nothing else in the folder.
+    check "C:\\Program Files\\Kandorex\\licenses holds the build's licence files" \
+        "$(cd "$licences" && find . -type f | LC_ALL=C sort | xargs sha256sum)" \
+        "$(cd "$install_dir/licenses" 2>/dev/null && find . -type f | LC_ALL=C sort | xargs sha256sum)"
 
     programs=$(programs_folder "$log")
     case "$programs" in
@@ -283,7 +290,8 @@ check_removed remove "$product"
 newer_version="$version.1"
 echo "+ KANDOREX_VERSION=$newer_version scripts/windows/msi.sh ... $WORK/newer.msi"
 KANDOREX_VERSION=$newer_version SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)} \
-    "$root/scripts/windows/msi.sh" "$packaged_exe" "$root/packaging/windows/Kandorex.ico" "$WORK/newer.msi" >"$WORK/newer.build.log" 2>&1 ||
+    "$root/scripts/windows/msi.sh" "$packaged_exe" "$root/packaging/windows/Kandorex.ico" \
+    "$packaged_licences" "$WORK/newer.msi" >"$WORK/newer.build.log" 2>&1 ||
     { cat "$WORK/newer.build.log" >&2; echo "FAIL: could not build the newer package" >&2; exit 1; }
 newer_product=$(msi_property "$WORK/newer.msi" ProductCode)
 

@@ -12,7 +12,8 @@
 #
 #   tests/windows/signing.sh --sums DIST EXE VERSION
 #       The release folder that scripts/windows.sh leaves (before it runs the tests): its
-#       SHA256SUMS names the program, the zip and the installer, without a path, and sha256sum -c
+#       SHA256SUMS names the program, the zip, the installer, the relink kit, the bill of
+#       materials and Qt's source (source/), without another path, and sha256sum -c
 #       accepts it; the zip and the installer hold that very program; an unsigned release holds
 #       the program the build made (EXE), not one of an earlier build. Exit status 77 (skipped)
 #       when DIST has no SHA256SUMS, as when ctest runs without scripts/windows.sh.
@@ -67,10 +68,12 @@ if [ "${1:-}" = "--sums" ]; then
         exit 77
     fi
     exe=Kandorex.exe zip=Kandorex-$version-windows-x64.zip msi=Kandorex-$version-x64.msi
+    kit=Kandorex-$version-windows-x64-relink-kit.zip spdx=Kandorex-$version-windows-x64.spdx.json
     echo "$dist/SHA256SUMS:"
     sed 's/^/    /' "$dist/SHA256SUMS"
-    check "SHA256SUMS names the program, the zip and the installer, without a path" \
-        "$(printf '%s\n' "$exe" "$msi" "$zip" | sort)" "$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)"
+    check "SHA256SUMS names every file of the release, by its path in the release folder" \
+        "$( (printf '%s\n' "$exe" "$msi" "$zip" "$kit" "$spdx"; cd "$dist" && find source -type f) | sort)" \
+        "$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)"
     check "sha256sum -c SHA256SUMS" "ok" "$(cd "$dist" && sha256sum --quiet -c SHA256SUMS >&2 && echo ok || echo failed)"
     unzip -p "$dist/$zip" Kandorex.exe >"$work/zipped.exe" 2>/dev/null || true
     check "the zip holds the released program" "identical" "$(same "$work/zipped.exe" "$dist/$exe")"

@@ -1,0 +1,602 @@
+#!/usr/bin/env python3
+"""What the Windows program is made of, and the licences that come with it.
+
+The list of components is never kept by hand: it is read from the build.
+
+  qt-inputs  once, when Qt for Windows is built (scripts/windows/qt.sh): for each object that Qt
+             installs (an archive member, or an object file linked as it is), the files of Qt's
+             source it was made of (sources, headers, embedded resources) that fall under a
+             qt_attribution.json, and the licence its own sources declare (SPDX-License-Identifier);
+             with the attribution files and licence texts they name. Kept in the Qt prefix.
+  notices    after each link of Kandorex.exe: the linker map names every object taken into the
+             program; each is Qt's (its attributions from qt-inputs), the program's own, or a file
+             of a Debian package (the MinGW-w64 runtime, GCC's libraries), whose copyright file is
+             its notice. Writes the licences folder of the release and components.json, which
+             the bill of materials is made from. A linked file of none of these stops the build.
+  spdx       an SPDX 2.3 document from components.json and the checksums of the release's files.
+"""
+
+import argparse
+import datetime
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import uuid
+
+ATTRIBUTIONS = "share/kandorex/attributions"  # in the Qt prefix
+INPUTS = "share/kandorex/qt-inputs.json"
+PROGRAM = "Kandorex"
+
+
+def fail(message):
+    print(f"notices.py: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def ninja(build, *args):
+    return subprocess.run(["ninja", "-C", build, *args], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def query_inputs(build, targets):
+    """Each target's explicit and implicit inputs (`ninja -t query`), order-only ones left out."""
+    inputs, current, in_inputs = {}, None, False
+    for line in ninja(build, "-t", "query", *targets).splitlines():
+        if not line.startswith(" "):
+            current, in_inputs = line.rstrip(":"), False
+            inputs[current] = []
+        elif line.startswith("  input:"):
+            in_inputs = True
+        elif line.startswith("  outputs:"):
+            in_inputs = False
+        elif in_inputs and current is not None:
+            item = line.strip()
+            if item.startswith("||"):
+                continue
+            inputs[current].append(item.removeprefix("| "))
+    return inputs
+
+
+def read_attributions(path):
+    """The entries of one qt_attribution.json: an object or a list of them. Qt's files repeat keys
+    (the last one counts, as for Qt's own scanner) and break lines inside strings."""
+    with open(path, encoding="utf-8") as f:
+        data = json.loads(f.read(), strict=False)
+    return data if isinstance(data, list) else [data]
+
+
+def licence_files(entry):
+    files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if "LicenseFile" in entry else [])
+    return files + ([entry["CopyrightFile"]] if "CopyrightFile" in entry else [])
+
+
+SPDX_LINE = re.compile(r"SPDX-License-Identifier:\s*(.+?)\s*(?:\*/)?$")
+
+
+def declared_licence(path, cache={}):
+    """The SPDX expression a source file declares in its first lines, or None."""
+    if path not in cache:
+        cache[path] = None
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for _, line in zip(range(40), f):
+                    match = SPDX_LINE.search(line)
+                    if match:
+                        cache[path] = match.group(1)
+                        break
+        except OSError:
+            pass
+    return cache[path]
+
+
+def qt_inputs(args):
+    build, source, prefix = (os.path.realpath(p) for p in (args.build, args.source, args.prefix))
+
+    # The folders an attribution speaks for; only files under them need keeping per object.
+    json_files = []
+    for folder, dirs, files in os.walk(source):
+        dirs[:] = [d for d in dirs if d not in ("tests", "examples", "debian", ".pc")]
+        if "qt_attribution.json" in files:
+            json_files.append(os.path.relpath(os.path.join(folder, "qt_attribution.json"), source))
+    attributed = {os.path.dirname(p) for p in json_files}
+
+    def under_attribution(rel):
+        parts = rel.split("/")
+        return any("/".join(parts[:i]) in attributed for i in range(1, len(parts)))
+
+    # Headers and sources of every object, from ninja's log of the compiler's dependencies.
+    deps, current = {}, None
+    for line in ninja(build, "-t", "deps").splitlines():
+        if line and not line.startswith(" "):
+            current = line.split(":", 1)[0]
+            deps[current] = []
+        elif line.strip() and current is not None:
+            deps[current].append(line.strip())
+
+    def in_build(path):
+        full = os.path.normpath(os.path.join(build, path))
+        return os.path.relpath(full, build) if full.startswith(build + os.sep) else None
+
+    # A generated source (an embedded resource, say) is made of its own inputs: followed through
+    # the build graph until only files of the source tree remain.
+    targets = ninja(build, "-t", "targets", "all").splitlines()
+    outputs = {line.rsplit(": ", 1)[0] for line in targets}
+    made_of, pending = {}, set()
+    for paths in deps.values():
+        pending.update(p for p in map(in_build, paths) if p in outputs)
+    while pending:
+        found = query_inputs(build, sorted(pending))
+        made_of.update(found)
+        pending = {p for items in found.values() for p in map(in_build, items)
+                   if p in outputs and p not in made_of}
+
+    def sources_of(target, seen):
+        result = set()
+        for path in deps.get(target, []) + made_of.get(target, []):
+            generated = in_build(path)
+            if generated in made_of and generated not in seen:
+                seen.add(generated)
+                result |= sources_of(generated, seen)
+                continue
+            full = os.path.normpath(os.path.join(build, path))
+            if full.startswith(source + os.sep):
+                result.add(os.path.relpath(full, source))
+        return result
+
+    def describe(objects):
+        files = set()
+        for obj in objects:
+            files |= sources_of(obj, set())
+        # Qt's own licence, as its sources declare it; bundled code has its attributions.
+        licences = {declared_licence(os.path.join(source, f)) for f in files
+                    if not f.endswith((".h", ".hpp")) and not under_attribution(f)}
+        return {"files": sorted(f for f in files if under_attribution(f)),
+                "licences": sorted(lic for lic in licences if lic)}
+
+    # What Qt installed, as the program's link sees it: archives by their members' names, and
+    # object files installed into objects-<config>/<target>/ (under lib/, or a plugin's folder
+    # for its initialiser) as they are.
+    with open(os.path.join(build, "install_manifest.txt"), encoding="utf-8") as f:
+        installed = [os.path.relpath(line.strip(), prefix) for line in f if line.strip()]
+    archives = [p for p in installed if p.endswith(".a") and os.path.exists(os.path.join(build, p))]
+    members = query_inputs(build, archives) if archives else {}
+    table = {}
+    for archive in archives:
+        by_name = {}
+        for obj in members.get(archive, []):
+            if obj.endswith((".obj", ".o")):
+                by_name.setdefault(os.path.basename(obj), []).append(obj)
+        for name, objects in by_name.items():
+            table[f"{archive}({name})"] = describe(objects)
+    object_index = {}
+    for obj in deps:
+        match = re.search(r"CMakeFiles/([^/]+)\.dir/(.+)$", obj)
+        if match:
+            object_index[match.groups()] = obj
+    for path in installed:
+        match = re.match(r"(?:.*/)?objects-[^/]+/([^/]+)/(.+)$", path)
+        if match and match.groups() in object_index:
+            table[path] = describe([object_index[match.groups()]])
+
+    # The attribution files and the licence texts they name, with Qt's own licence texts.
+    target = os.path.join(prefix, ATTRIBUTIONS)
+    shutil.rmtree(target, ignore_errors=True)
+
+    def keep(rel):
+        if os.path.isfile(os.path.join(source, rel)):
+            os.makedirs(os.path.dirname(os.path.join(target, rel)), exist_ok=True)
+            shutil.copy2(os.path.join(source, rel), os.path.join(target, rel))
+
+    for rel in json_files:
+        keep(rel)
+        for entry in read_attributions(os.path.join(source, rel)):
+            for name in licence_files(entry):
+                keep(os.path.normpath(os.path.join(os.path.dirname(rel), name)))
+    for name in os.listdir(source):
+        if name == "LICENSES":
+            for text in sorted(os.listdir(os.path.join(source, name))):
+                keep(os.path.join(name, text))
+        elif name.startswith("LICENSE"):
+            keep(name)
+
+    with open(os.path.join(prefix, INPUTS), "w", encoding="utf-8") as f:
+        json.dump({"attributions": sorted(json_files), "objects": table}, f, indent=1,
+                  sort_keys=True)
+    print(f"{len(table)} Qt objects described, {len(json_files)} attribution files kept",
+          file=sys.stderr)
+
+
+def linked_files(map_path):
+    """Every object the linker took, as 'archive(member)' or a plain object path, from its map."""
+    linked, section = [], None
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("Archive member included"):
+                section = "members"
+            elif line.startswith(("Discarded input sections", "Memory Configuration",
+                                  "Allocating common symbols")):
+                section = None
+            elif line.startswith("Linker script and memory map"):
+                section = "load"
+            elif section == "members" and line and not line.startswith(" "):
+                # The member, then (in the same line when the name is short) what needed it.
+                linked.append(re.match(r"(.+?\))(\s|$)", line).group(1))
+            elif section == "load" and line.startswith("LOAD "):
+                path = line[5:].strip()
+                # Archives count by their members, above; the linker's own pseudo-inputs not at all.
+                if not path.endswith(".a") and path not in ("linker stubs", "dll stuff"):
+                    linked.append(path)
+            elif section == "load" and line and not line.startswith(("LOAD ", " ")):
+                section = None
+    return list(dict.fromkeys(linked))
+
+
+def debian_package_of(path):
+    """The installed Debian package that ships a file, by its real path or the path it was
+    found by."""
+    for candidate in dict.fromkeys((os.path.realpath(path), os.path.abspath(path))):
+        found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
+        if found.returncode == 0:
+            package = found.stdout.splitlines()[0].split(":", 1)[0].split(",")[0].strip()
+            return package
+    return None
+
+
+def debian_copyright(package):
+    path = f"/usr/share/doc/{package}/copyright"
+    if not os.path.exists(path):
+        fail(f"the Debian package {package} has no {path}")
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def read_text(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read().rstrip() + "\n"
+
+
+def as_text(value):
+    return "\n".join(value) if isinstance(value, list) else str(value)
+
+
+def components_of(args):
+    """Qt, each of its attributions and each Debian package that the map says the link took."""
+    qt = os.path.realpath(args.qt)
+    build = os.path.realpath(args.build)
+    with open(os.path.join(qt, INPUTS), encoding="utf-8") as f:
+        inputs = json.load(f)
+    attributions_root = os.path.join(qt, ATTRIBUTIONS)
+
+    entries = []  # (folder of the json, entry)
+    for rel in inputs["attributions"]:
+        for entry in read_attributions(os.path.join(attributions_root, rel)):
+            entries.append((os.path.dirname(rel), entry))
+
+    def covers(folder, entry, path):
+        base = os.path.normpath(os.path.join(folder, entry["Path"])) if "Path" in entry else folder
+        scopes = [os.path.normpath(os.path.join(base, f)) for f in
+                  (entry["Files"].split() if isinstance(entry.get("Files"), str)
+                   else entry.get("Files") or [])] or [base]
+        return any(path == s or path.startswith(s + "/") for s in scopes)
+
+    qt_modules, qt_licences, attributed, packages, own = set(), set(), {}, {}, []
+    for unit in linked_files(args.map):
+        path = unit.split("(", 1)[0] if unit.endswith(")") else unit
+        # The linker ran in the build folder: relative paths are from there.
+        path = os.path.join(build, path)
+        real = os.path.realpath(path)
+        if real.startswith(qt + os.sep):
+            key = os.path.relpath(real, qt) + unit[len(path):]
+            described = inputs["objects"].get(key)
+            if described is None:
+                fail(f"{unit}: an object of Qt that {INPUTS} does not describe")
+            # Named by its library, or an object linked as it is by the target it belongs to.
+            target = re.search(r"objects-[^/]+/([^/]+)/", real)
+            qt_modules.add(target.group(1) if target else os.path.basename(real))
+            qt_licences.update(described["licences"])
+            for file in described["files"]:
+                for folder, entry in entries:
+                    if covers(folder, entry, file):
+                        attributed.setdefault(entry["Id"], (folder, entry))
+        elif real.startswith(build + os.sep):
+            own.append(os.path.relpath(real, build))
+        else:
+            package = debian_package_of(path)
+            if package is None:
+                fail(f"{unit}: linked into the program, but neither Qt's, the program's own nor "
+                     "a Debian package's file: its licence is unknown")
+            packages.setdefault(package, []).append(unit)
+    if not own:
+        fail(f"{args.map}: no object of the program's own; is it the program's linker map?")
+
+    source_folder = os.path.join(qt, "source")
+    source_files = [os.path.join(source_folder, n) for n in sorted(os.listdir(source_folder))] \
+        if os.path.isdir(source_folder) else []
+    source = [os.path.basename(p) for p in source_files]
+    # The open-source choices of Qt's own licence: the commercial one is not the release's.
+    expressions = sorted({re.sub(r"^LicenseRef-Qt-Commercial OR ", "", e) for e in qt_licences})
+    components = [{
+        "name": "Qt",
+        "kind": "qt",
+        "version": debian_source_version(source_files),
+        "licence": " AND ".join(f"({e})" if " " in e else e for e in expressions),
+        "copyright": "Copyright (C) The Qt Company Ltd. and other contributors.",
+        "homepage": "https://www.qt.io/",
+        "parts": sorted(qt_modules),
+        "source": source,
+        "licence_files": [text for text in (f"LICENSES/{lid}.txt" for lid in
+                                            licence_ids(" ".join(expressions)))
+                          if os.path.exists(os.path.join(attributions_root, text))],
+    }]
+    for ident, (folder, entry) in sorted(attributed.items()):
+        components.append({
+            "name": entry.get("Name", ident),
+            "kind": "qt-bundled",
+            "id": ident,
+            "version": as_text(entry.get("Version", "")),
+            "licence": entry.get("LicenseId", ""),
+            "licence_name": entry.get("License", ""),
+            "copyright": as_text(entry.get("Copyright", "")),
+            "homepage": entry.get("Homepage", ""),
+            "usage": entry.get("QtUsage", ""),
+            "path": folder,
+            "licence_files": [os.path.normpath(os.path.join(folder, name))
+                              for name in licence_files(entry)],
+        })
+    for package, units in sorted(packages.items()):
+        version, arch = subprocess.run(
+            ["dpkg-query", "-W", "-f=${Version} ${Architecture}", package],
+            check=True, capture_output=True, text=True).stdout.split()
+        components.append({
+            "name": package,
+            "kind": "debian",
+            "version": version,
+            "architecture": arch,
+            "copyright_file": f"/usr/share/doc/{package}/copyright",
+            "parts": sorted({os.path.basename(u.split("(", 1)[0]) for u in units}),
+        })
+    return components
+
+
+def debian_source_version(files):
+    """Qt's version as the Debian source it was built from names it."""
+    for path in files:
+        if path.endswith(".dsc"):
+            for line in read_text(path).splitlines():
+                if line.startswith("Version:"):
+                    return line.split(":", 1)[1].strip()
+    fail("the Qt prefix holds no Debian source (source/*.dsc): was it built by qt.sh?")
+
+
+def licence_ids(expression):
+    return [t for t in re.split(r"[\s()]+", expression)
+            if t and t.upper() not in ("AND", "OR", "WITH")]
+
+
+RULE = "=" * 78
+
+
+def notices(args):
+    components = components_of(args)
+    qt = os.path.realpath(args.qt)
+    attributions_root = os.path.join(qt, ATTRIBUTIONS)
+    out = args.out
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    shutil.copyfile(args.terms, os.path.join(out, f"{PROGRAM}.txt"))
+    # LGPL-3.0 is written as additions to GPL-3.0: both travel with the program.
+    for lid in ("LGPL-3.0-only", "GPL-3.0-only"):
+        text = os.path.join(attributions_root, "LICENSES", f"{lid}.txt")
+        if not os.path.exists(text):
+            fail(f"Qt's source has no LICENSES/{lid}.txt")
+        shutil.copyfile(text, os.path.join(out, f"{lid}.txt"))
+
+    qt_component = components[0]
+    lines = [
+        f"{PROGRAM} for Windows: third-party notices",
+        "",
+        f"{PROGRAM}.exe contains the components below, linked into it statically. The program's",
+        f"own terms are in {PROGRAM}.txt. This list is made from the program's link: each object",
+        "the linker took is traced to what it was built from.",
+        "",
+        RULE,
+        f"Qt {qt_component['version']} ({', '.join(qt_component['parts'])})",
+        RULE,
+        qt_component["copyright"],
+        f"Licence: {qt_component['licence']}",
+        "",
+        "The release takes Qt under the GNU Lesser General Public License, version 3",
+        "(LGPL-3.0-only.txt, which adds to the GNU General Public License, version 3,",
+        "GPL-3.0-only.txt). You may relink the program with a modified Qt: the relink kit",
+        f"published with this release ({PROGRAM}-<version>-windows-x64-relink-kit.zip) holds the",
+        "program's own object files and the command that links them. The exact source Qt was",
+        "built from, Debian's qt6-base source package, is published beside the release (source/):",
+        *[f"  {name}" for name in qt_component["source"]],
+        "",
+    ]
+    for lid_file in qt_component["licence_files"]:
+        if os.path.basename(lid_file) not in ("LGPL-3.0-only.txt", "GPL-3.0-only.txt"):
+            lines += [f"--- {os.path.basename(lid_file)} ---", "",
+                      read_text(os.path.join(attributions_root, lid_file))]
+    shown = {}  # Debian copyright files already written out, by their text
+    for c in components[1:]:
+        lines += ["", RULE, f"{c['name']}" + (f" {c['version']}" if c["version"] else ""), RULE]
+        if c["kind"] == "qt-bundled":
+            lines += [f"Part of Qt's source ({c['path']}). {c['usage']}".strip(),
+                      f"Licence: {c['licence_name']} ({c['licence']})", "", c["copyright"], ""]
+            for name in c["licence_files"]:
+                path = os.path.join(attributions_root, name)
+                if not os.path.exists(path):
+                    fail(f"{c['name']}: its licence file {name} is missing from Qt's source")
+                lines += [f"--- {os.path.basename(name)} ---", "", read_text(path)]
+        else:
+            text = debian_copyright(c["name"])
+            lines += [f"From the Debian package {c['name']} {c['version']}: "
+                      f"{', '.join(c['parts'])}.",
+                      f"Its copyright file ({c['copyright_file']})" + (
+                          f" is that of {shown[text]}, above." if text in shown else ":"), ""]
+            if text not in shown:
+                shown[text] = c["name"]
+                lines.append(text)
+    with open(os.path.join(out, "NOTICES.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines).rstrip() + "\n")
+    with open(args.components, "w", encoding="utf-8") as f:
+        json.dump(components, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print(f"{len(components)} components in {out}/NOTICES.txt: "
+          + ", ".join(c.get("id", c["name"]) for c in components), file=sys.stderr)
+
+
+def spdx_expression(expression, fallback):
+    """The SPDX form of a licence expression, checked against the SPDX licence list (Debian's
+    python3-license-expression); Qt's attribution files write some licences in words ("ICC
+    License") or not at all: those get a LicenseRef of their own, with the licence's text."""
+    from license_expression import get_spdx_licensing
+    licensing = get_spdx_licensing()
+    if not expression or licensing.validate(expression).errors:
+        return fallback()
+    return str(licensing.parse(expression))
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def spdx_ref(text):
+    return "SPDXRef-" + re.sub(r"[^A-Za-z0-9.-]+", "-", text).strip("-")
+
+
+def spdx(args):
+    with open(args.components, encoding="utf-8") as f:
+        components = json.load(f)
+    qt_root = os.path.join(os.path.realpath(args.qt), ATTRIBUTIONS)
+    created = datetime.datetime.fromtimestamp(int(os.environ.get("SOURCE_DATE_EPOCH", "0")),
+                                              datetime.timezone.utc)
+    name = f"{PROGRAM}-{args.version}-windows-x64"
+    extracted, packages, relationships = [], [], []
+
+    def licence_ref(ident, files):
+        ref = "LicenseRef-" + re.sub(r"[^A-Za-z0-9.-]+", "-", ident).strip("-")
+        if ref not in {e["licenseId"] for e in extracted}:
+            extracted.append({"licenseId": ref, "name": ident,
+                              "extractedText": "\n".join(read_text(p) for p in files) or ident})
+        return ref
+
+    program = {
+        "SPDXID": spdx_ref(PROGRAM), "name": PROGRAM, "versionInfo": args.version,
+        "supplier": f"Organization: {PROGRAM}", "downloadLocation": "NOASSERTION",
+        "filesAnalyzed": False, "primaryPackagePurpose": "APPLICATION",
+        "copyrightText": "Copyright 2026 Kandorex",
+        "licenseConcluded": licence_ref(PROGRAM, [args.terms]),
+        "licenseDeclared": licence_ref(PROGRAM, [args.terms]),
+        "checksums": [{"algorithm": "SHA256", "checksumValue": sha256(args.files[0])}],
+    }
+    packages.append(program)
+    relationships.append({"spdxElementId": "SPDXRef-DOCUMENT", "relationshipType": "DESCRIBES",
+                          "relatedSpdxElement": program["SPDXID"]})
+    for c in components:
+        if c["kind"] == "debian":
+            # Debian's copyright files name licences in their own words: the file is the licence.
+            declared = licence_ref(f"Debian-{c['name']}", [c["copyright_file"]])
+            ident, supplier = spdx_ref(f"Debian-{c['name']}"), "Organization: Debian"
+            home = "NOASSERTION"
+            copyright_text = "NOASSERTION"
+        else:
+            declared = spdx_expression(c["licence"], lambda c=c: licence_ref(
+                f"Qt-{c.get('id', c['name'])}",
+                [os.path.join(qt_root, p) for p in c["licence_files"]]))
+            ident = spdx_ref(f"Qt-{c.get('id', 'Qt')}")
+            supplier = "Organization: The Qt Company" if c["kind"] == "qt" else "NOASSERTION"
+            home = c.get("homepage") or "NOASSERTION"
+            copyright_text = c.get("copyright") or "NOASSERTION"
+        package = {
+            "SPDXID": ident, "name": c["name"], "versionInfo": c["version"] or "NOASSERTION",
+            "supplier": supplier, "downloadLocation": "NOASSERTION", "filesAnalyzed": False,
+            "homepage": home, "licenseConcluded": "NOASSERTION", "licenseDeclared": declared,
+            "copyrightText": copyright_text, "primaryPackagePurpose": "LIBRARY",
+        }
+        if c["kind"] == "qt":
+            package["sourceInfo"] = "Built from Debian's source package: " + ", ".join(c["source"])
+        if c["kind"] == "debian":
+            package["externalRefs"] = [{
+                "referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
+                "referenceLocator":
+                    f"pkg:deb/debian/{c['name']}@{c['version']}?arch={c['architecture']}"}]
+        packages.append(package)
+        relationships.append({"spdxElementId": program["SPDXID"],
+                              "relationshipType": "STATIC_LINK", "relatedSpdxElement": ident})
+    # The release's files: the program, what it is shipped in, and the kit that links it again.
+    files = []
+    for path in args.files:
+        base = os.path.basename(path)
+        files.append({"SPDXID": spdx_ref(f"File-{base}"), "fileName": f"./{base}",
+                      "checksums": [{"algorithm": "SHA256", "checksumValue": sha256(path)}],
+                      "licenseConcluded": "NOASSERTION", "copyrightText": "NOASSERTION"})
+        relationships.append({"spdxElementId": "SPDXRef-DOCUMENT", "relationshipType": "DESCRIBES",
+                              "relatedSpdxElement": files[-1]["SPDXID"]})
+        if len(files) == 1:
+            relationships.append({"spdxElementId": files[0]["SPDXID"],
+                                  "relationshipType": "GENERATED_FROM",
+                                  "relatedSpdxElement": program["SPDXID"]})
+        else:
+            relationships.append({"spdxElementId": files[-1]["SPDXID"],
+                                  "relationshipType": "GENERATES" if "relink-kit" in base
+                                  else "CONTAINS", "relatedSpdxElement": files[0]["SPDXID"]})
+    digest = hashlib.sha256(json.dumps([components, [f["checksums"] for f in files]],
+                                       sort_keys=True).encode()).hexdigest()
+    document = {
+        "spdxVersion": "SPDX-2.3",
+        "dataLicense": "CC0-1.0",
+        "SPDXID": "SPDXRef-DOCUMENT",
+        "name": name,
+        # Made from what the document holds: the same release, the same namespace.
+        "documentNamespace": f"https://kandorex.example/spdx/{name}-{uuid.UUID(digest[:32])}",
+        "creationInfo": {"created": created.strftime("%Y-%m-%dT%H:%M:%SZ"),
+                         "creators": [f"Organization: {PROGRAM}",
+                                      "Tool: scripts/windows/notices.py"]},
+        "packages": packages,
+        "files": files,
+        "hasExtractedLicensingInfos": extracted,
+        "relationships": relationships,
+    }
+    with open(args.out, "w", encoding="utf-8") as f:
+        json.dump(document, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    p = commands.add_parser("qt-inputs")
+    p.add_argument("--build", required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("--prefix", required=True)
+    p.set_defaults(run=qt_inputs)
+    p = commands.add_parser("notices")
+    p.add_argument("--map", required=True, help="the linker map of Kandorex.exe")
+    p.add_argument("--qt", required=True, help="the Qt prefix it was linked against")
+    p.add_argument("--build", required=True, help="the program's build folder")
+    p.add_argument("--terms", required=True, help="the program's own licence text")
+    p.add_argument("--out", required=True, help="the licences folder to write")
+    p.add_argument("--components", required=True, help="components.json to write")
+    p.set_defaults(run=notices)
+    p = commands.add_parser("spdx")
+    p.add_argument("--components", required=True)
+    p.add_argument("--qt", required=True)
+    p.add_argument("--terms", required=True)
+    p.add_argument("--version", required=True)
+    p.add_argument("--out", required=True)
+    p.add_argument("files", nargs="+", help="the program, then the release files it ships in")
+    p.set_defaults(run=spdx)
+    args = parser.parse_args()
+    args.run(args)
+
+
+if __name__ == "__main__":
+    main()
