@@ -30,6 +30,7 @@ import uuid
 ATTRIBUTIONS = "share/kandorex/attributions"  # in the Qt prefix
 INPUTS = "share/kandorex/qt-inputs.json"
 PROGRAM = "Kandorex"
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
 def fail(message):
@@ -49,16 +50,72 @@ def query_inputs(build, targets):
         if not line.startswith(" "):
             current, in_inputs = line.rstrip(":"), False
             inputs[current] = []
-        elif line.startswith("  input:"):
-            in_inputs = True
-        elif line.startswith("  outputs:"):
-            in_inputs = False
+        elif not line.startswith("    "):  # a section: input, outputs (validations in 1.12)
+            in_inputs = line.strip().startswith("input:")
         elif in_inputs and current is not None:
             item = line.strip()
             if item.startswith("||"):
                 continue
             inputs[current].append(item.removeprefix("| "))
     return inputs
+
+
+class BuildGraph:
+    """What each object of a Ninja build was made of: its sources and headers (Ninja's log of the
+    compiler's dependencies), and for a generated source (an embedded resource, say) the inputs
+    of the step that made it, followed until only files from outside the build remain."""
+
+    def __init__(self, build):
+        self.build = os.path.realpath(build)
+        self.deps, current = {}, None
+        for line in ninja(self.build, "-t", "deps").splitlines():
+            if line and not line.startswith(" "):
+                current = line.split(":", 1)[0]
+                self.deps[current] = []
+            elif line.strip() and current is not None:
+                self.deps[current].append(line.strip())
+        targets = ninja(self.build, "-t", "targets", "all").splitlines()
+        outputs = {line.rsplit(": ", 1)[0] for line in targets}
+        self.made_of, pending = {}, set()
+        for paths in self.deps.values():
+            pending.update(p for p in map(self.in_build, paths) if p in outputs)
+        while pending:
+            found = query_inputs(self.build, sorted(pending))
+            self.made_of.update(found)
+            pending = {p for items in found.values() for p in map(self.in_build, items)
+                       if p in outputs and p not in self.made_of}
+
+    def in_build(self, path):
+        full = os.path.normpath(os.path.join(self.build, path))
+        return os.path.relpath(full, self.build) if full.startswith(self.build + os.sep) else None
+
+    def sources_of(self, target, seen=None):
+        """The absolute paths of the files an object (or generated file) was made from."""
+        seen = set() if seen is None else seen
+        result = set()
+        for path in self.deps.get(target, []) + self.made_of.get(target, []):
+            generated = self.in_build(path)
+            if generated in self.made_of and generated not in seen:
+                seen.add(generated)
+                result |= self.sources_of(generated, seen)
+            else:
+                result.add(os.path.normpath(os.path.join(self.build, path)))
+        return result
+
+    def archive_members(self, archives):
+        """For each archive of the build: its members' names, each with the objects of that name
+        (a member of an archive made by other means than from objects: the archive's inputs)."""
+        inputs = query_inputs(self.build, archives) if archives else {}
+        return {archive: group_by_name(inputs.get(archive, [])) or {"*": inputs.get(archive, [])}
+                for archive in archives}
+
+
+def group_by_name(objects):
+    by_name = {}
+    for obj in objects:
+        if obj.endswith((".obj", ".o")):
+            by_name.setdefault(os.path.basename(obj), []).append(obj)
+    return by_name
 
 
 def read_attributions(path):
@@ -108,49 +165,13 @@ def qt_inputs(args):
         parts = rel.split("/")
         return any("/".join(parts[:i]) in attributed for i in range(1, len(parts)))
 
-    # Headers and sources of every object, from ninja's log of the compiler's dependencies.
-    deps, current = {}, None
-    for line in ninja(build, "-t", "deps").splitlines():
-        if line and not line.startswith(" "):
-            current = line.split(":", 1)[0]
-            deps[current] = []
-        elif line.strip() and current is not None:
-            deps[current].append(line.strip())
-
-    def in_build(path):
-        full = os.path.normpath(os.path.join(build, path))
-        return os.path.relpath(full, build) if full.startswith(build + os.sep) else None
-
-    # A generated source (an embedded resource, say) is made of its own inputs: followed through
-    # the build graph until only files of the source tree remain.
-    targets = ninja(build, "-t", "targets", "all").splitlines()
-    outputs = {line.rsplit(": ", 1)[0] for line in targets}
-    made_of, pending = {}, set()
-    for paths in deps.values():
-        pending.update(p for p in map(in_build, paths) if p in outputs)
-    while pending:
-        found = query_inputs(build, sorted(pending))
-        made_of.update(found)
-        pending = {p for items in found.values() for p in map(in_build, items)
-                   if p in outputs and p not in made_of}
-
-    def sources_of(target, seen):
-        result = set()
-        for path in deps.get(target, []) + made_of.get(target, []):
-            generated = in_build(path)
-            if generated in made_of and generated not in seen:
-                seen.add(generated)
-                result |= sources_of(generated, seen)
-                continue
-            full = os.path.normpath(os.path.join(build, path))
-            if full.startswith(source + os.sep):
-                result.add(os.path.relpath(full, source))
-        return result
+    graph = BuildGraph(build)
 
     def describe(objects):
         files = set()
         for obj in objects:
-            files |= sources_of(obj, set())
+            files |= {os.path.relpath(p, source) for p in graph.sources_of(obj)
+                      if p.startswith(source + os.sep)}
         # Qt's own licence, as its sources declare it; bundled code has its attributions.
         licences = {declared_licence(os.path.join(source, f)) for f in files
                     if not f.endswith((".h", ".hpp")) and not under_attribution(f)}
@@ -163,17 +184,12 @@ def qt_inputs(args):
     with open(os.path.join(build, "install_manifest.txt"), encoding="utf-8") as f:
         installed = [os.path.relpath(line.strip(), prefix) for line in f if line.strip()]
     archives = [p for p in installed if p.endswith(".a") and os.path.exists(os.path.join(build, p))]
-    members = query_inputs(build, archives) if archives else {}
     table = {}
-    for archive in archives:
-        by_name = {}
-        for obj in members.get(archive, []):
-            if obj.endswith((".obj", ".o")):
-                by_name.setdefault(os.path.basename(obj), []).append(obj)
+    for archive, by_name in graph.archive_members(archives).items():
         for name, objects in by_name.items():
             table[f"{archive}({name})"] = describe(objects)
     object_index = {}
-    for obj in deps:
+    for obj in graph.deps:
         match = re.search(r"CMakeFiles/([^/]+)\.dir/(.+)$", obj)
         if match:
             object_index[match.groups()] = obj
@@ -236,15 +252,22 @@ def linked_files(map_path):
     return list(dict.fromkeys(linked))
 
 
-def debian_package_of(path):
-    """The installed Debian package that ships a file, by its real path or the path it was
-    found by."""
-    for candidate in dict.fromkeys((os.path.realpath(path), os.path.abspath(path))):
-        found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
-        if found.returncode == 0:
-            package = found.stdout.splitlines()[0].split(":", 1)[0].split(",")[0].strip()
-            return package
-    return None
+def debian_packages_of(paths):
+    """The installed Debian package that ships each file, by the path it was found by or its real
+    path; None where no package does."""
+    found = {}
+    for candidates in ({p: os.path.abspath(p) for p in paths},
+                       {p: os.path.realpath(p) for p in paths}):
+        asked = {c: p for p, c in candidates.items() if p not in found}
+        if not asked:
+            break
+        answer = subprocess.run(["dpkg-query", "-S", *sorted(asked)], capture_output=True,
+                                text=True).stdout
+        for line in answer.splitlines():
+            package, _, file = line.partition(": ")
+            if file in asked:
+                found[asked[file]] = package.split(",")[0].split(":")[0].strip()
+    return {p: found.get(p) for p in paths}
 
 
 def debian_copyright(package):
@@ -284,14 +307,14 @@ def components_of(args):
                    else entry.get("Files") or [])] or [base]
         return any(path == s or path.startswith(s + "/") for s in scopes)
 
-    qt_modules, qt_licences, attributed, packages, own = set(), set(), {}, {}, []
+    qt_modules, qt_licences, attributed, own, foreign = set(), set(), {}, [], {}
     for unit in linked_files(args.map):
-        path = unit.split("(", 1)[0] if unit.endswith(")") else unit
+        path, member = (unit[:-1].split("(", 1) if unit.endswith(")") else (unit, None))
         # The linker ran in the build folder: relative paths are from there.
         path = os.path.join(build, path)
         real = os.path.realpath(path)
         if real.startswith(qt + os.sep):
-            key = os.path.relpath(real, qt) + unit[len(path):]
+            key = os.path.relpath(real, qt) + (f"({member})" if member else "")
             described = inputs["objects"].get(key)
             if described is None:
                 fail(f"{unit}: an object of Qt that {INPUTS} does not describe")
@@ -304,15 +327,34 @@ def components_of(args):
                     if covers(folder, entry, file):
                         attributed.setdefault(entry["Id"], (folder, entry))
         elif real.startswith(build + os.sep):
-            own.append(os.path.relpath(real, build))
+            own.append((os.path.relpath(real, build), member))
         else:
-            package = debian_package_of(path)
-            if package is None:
-                fail(f"{unit}: linked into the program, but neither Qt's, the program's own nor "
-                     "a Debian package's file: its licence is unknown")
-            packages.setdefault(package, []).append(unit)
+            foreign[path] = unit
     if not own:
         fail(f"{args.map}: no object of the program's own; is it the program's linker map?")
+
+    # The program's own objects are made of its sources, Qt's headers, and files of Debian
+    # packages: the runtime's headers, the toolkit's translations it carries. A program that ran
+    # (a compiler, rcc) is a tool, not a part.
+    graph = BuildGraph(build)
+    members = graph.archive_members(sorted({path for path, member in own if member}))
+    sources = set()
+    for path, member in own:
+        for obj in (members[path].get(member) or members[path].get("*", [])) if member else [path]:
+            sources |= graph.sources_of(obj) if obj in graph.deps or obj in graph.made_of \
+                else {os.path.normpath(os.path.join(build, obj))}
+    for path in sorted(sources):
+        if (path.startswith((qt + os.sep, build + os.sep, ROOT + os.sep))
+                or (os.access(path, os.X_OK) and os.path.isfile(path))):
+            continue
+        foreign.setdefault(path, os.path.relpath(path, "/"))
+
+    packages = {}
+    for path, package in debian_packages_of(list(foreign)).items():
+        if package is None:
+            fail(f"{foreign[path]}: in the program, but neither Qt's, the program's own nor a "
+                 "Debian package's file: its licence is unknown")
+        packages.setdefault(package, []).append(foreign[path])
 
     source_folder = os.path.join(qt, "source")
     source_files = [os.path.join(source_folder, n) for n in sorted(os.listdir(source_folder))] \
@@ -359,6 +401,7 @@ def components_of(args):
             "architecture": arch,
             "copyright_file": f"/usr/share/doc/{package}/copyright",
             "parts": sorted({os.path.basename(u.split("(", 1)[0]) for u in units}),
+            "files": len(units),
         })
     return components
 
@@ -436,8 +479,10 @@ def notices(args):
                 lines += [f"--- {os.path.basename(name)} ---", "", read_text(path)]
         else:
             text = debian_copyright(c["name"])
+            parts = c["parts"][:8] + ([f"{len(c['parts']) - 8} more"] if len(c["parts"]) > 8
+                                      else [])
             lines += [f"From the Debian package {c['name']} {c['version']}: "
-                      f"{', '.join(c['parts'])}.",
+                      f"{', '.join(parts)}.",
                       f"Its copyright file ({c['copyright_file']})" + (
                           f" is that of {shown[text]}, above." if text in shown else ":"), ""]
             if text not in shown:

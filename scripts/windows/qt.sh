@@ -130,7 +130,7 @@ cp "$dsc" "$prefix/source/"
 sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* //p' "$dsc" | while read -r file; do
     cp "$file" "$prefix/source/"
 done
-python3 "$root/scripts/windows/notices.py" qt-inputs --build build --source "$src" --prefix "$prefix"
+/usr/bin/python3 "$root/scripts/windows/notices.py" qt-inputs --build build --source "$src" --prefix "$prefix"
 
 cp configure.log "$prefix/configure.log"
 touch "$prefix/.complete"

@@ -29,18 +29,8 @@ if [ ! -f "$dist/SHA256SUMS" ]; then
     exit 77
 fi
 
-passed=0 failed=0
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        echo "PASS: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $1"
-        echo "   expected: $2"
-        echo "   actual:   $3"
-        failed=$((failed + 1))
-    fi
-}
+# shellcheck source=../system/e2e_checks.sh
+. "$source/tests/system/e2e_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -52,9 +42,10 @@ notices="$licences/NOTICES.txt"
 # --- What the program's bytes show it holds, and the notice each needs. The left column is a text
 # the component's code leaves in any program that links it; the right, the heading that its
 # notice starts with in NOTICES.txt (the component's name in its qt_attribution.json, or the
-# Debian package of the MinGW-w64 runtime). A text missing from the program makes the row stale:
+# Debian package: the MinGW-w64 runtime, the C++ library, the toolkit's translations). A text missing from the program makes the row stale:
 # it fails too, so that the table keeps up with what is linked.
-strings -a "$exe" >"$work/strings"
+# Texts in the program's own bytes; the embedded resources name their files in UTF-16.
+{ strings -a "$exe"; strings -a -e b "$exe"; } >"$work/strings"
 # A notice's heading is the line under a rule of '=': the component's name and its version.
 awk 'previous ~ /^=+$/ && !/^=+$/ { print } { previous = $0 }' "$notices" >"$work/headings"
 heading() { # the name alone, or followed by one word: its version
@@ -80,6 +71,7 @@ Sha3_256|Secure Hash Algorithm SHA-3 - Keccak
 Blake2s_256|BLAKE2 (reference implementation)
 Mingw-w64 runtime failure|mingw-w64-x86-64-dev
 basic_string::|g++-mingw-w64-x86-64-posix
+qtbase_zh_CN.qm|qt6-translations-l10n
 TABLE
 check "NOTICES.txt begins with Qt, by its Debian version" "Qt $(sed -n 's/^Version: //p' "$dist"/source/*.dsc) " \
     "$(grep -m1 '^Qt ' "$notices" | cut -d'(' -f1)"
@@ -157,5 +149,4 @@ if [ -n "$dsc" ]; then
         "$(cd "$dist/source" && sha256sum --quiet -c "$work/dsc.sums" >&2 && echo ok || echo failed)"
 fi
 
-echo "$passed passed, $failed failed"
-exit $((failed > 0))
+finish_checks "the release's licences" "$work/spdx.txt"
