@@ -97,8 +97,13 @@ class BuildGraph:
             generated = self.in_build(path)
             if generated in self.made_of and generated not in seen:
                 seen.add(generated)
-                result |= self.sources_of(generated, seen)
-            else:
+                # Not moc's output (CMake's <target>_autogen): the step that makes it lists every
+                # file of its target and CMake's own scripts, while what moc read, the headers,
+                # the object's own dependencies name already.
+                if "_autogen/" not in generated:
+                    result |= self.sources_of(generated, seen)
+            elif not path.endswith(".cmake") and os.path.basename(path) != "CMakeLists.txt":
+                # CMake's scripts direct a build step; nothing of theirs goes into its output.
                 result.add(os.path.normpath(os.path.join(self.build, path)))
         return result
 

@@ -61,7 +61,7 @@ while IFS='|' read -r marker component; do
     check "\"$marker\" in Kandorex.exe: NOTICES.txt has $component" "noticed" \
         "$(heading "$component" && echo noticed || echo "no notice")"
 done <<'TABLE'
-inflate 1.2|Data Compression Library (zlib)
+inflate 1.|Data Compression Library (zlib)
 libpng version|LibPNG
 FREETYPE_PROPERTIES|Freetype 2
 harfbuzz|HarfBuzz-NG
