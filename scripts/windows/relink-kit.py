@@ -141,8 +141,11 @@ against a Qt you have changed, as the GNU Lesser General Public License,
 version 3, section 4 provides: build/ holds the program's own object files and
 libraries, link.sh the command that linked them for the release.
 
-1. On Debian 12 or 13 (amd64), install the MinGW-w64 cross compiler:
-     apt-get install g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+1. On Debian 12 or 13 (amd64), install the MinGW-w64 cross compiler, CMake and
+   Ninja, and the Qt of the same version for the build machine, whose moc, rcc
+   and uic the Windows Qt's build runs (QT_HOST_PATH in qt-configure.txt):
+     apt-get install g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \\
+         cmake ninja-build qt6-base-dev qt6-base-dev-tools
    The release was linked with:
 {toolchain}2. Build Qt for Windows from its source (the release publishes the exact
    Debian source package it used, in source/), changed as you like, with the
