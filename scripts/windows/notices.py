@@ -275,10 +275,10 @@ def debian_packages_of(paths):
     return {p: found.get(p) for p in paths}
 
 
-def debian_copyright(package):
-    path = f"/usr/share/doc/{package}/copyright"
+def debian_copyright(component):
+    path = component["copyright_file"]
     if not os.path.exists(path):
-        fail(f"the Debian package {package} has no {path}")
+        fail(f"the Debian package {component['name']} has no {path}")
     with open(path, encoding="utf-8", errors="replace") as f:
         return f.read()
 
@@ -483,7 +483,7 @@ def notices(args):
                     fail(f"{c['name']}: its licence file {name} is missing from Qt's source")
                 lines += [f"--- {os.path.basename(name)} ---", "", read_text(path)]
         else:
-            text = debian_copyright(c["name"])
+            text = debian_copyright(c)
             parts = c["parts"][:8] + ([f"{len(c['parts']) - 8} more"] if len(c["parts"]) > 8
                                       else [])
             lines += [f"From the Debian package {c['name']} {c['version']}: "
@@ -502,15 +502,16 @@ def notices(args):
           + ", ".join(c.get("id", c["name"]) for c in components), file=sys.stderr)
 
 
-def spdx_expression(expression, fallback):
+def spdx_expression(expression, fallback, licensing=[]):
     """The SPDX form of a licence expression, checked against the SPDX licence list (Debian's
     python3-license-expression); Qt's attribution files write some licences in words ("ICC
     License") or not at all: those get a LicenseRef of their own, with the licence's text."""
-    from license_expression import get_spdx_licensing
-    licensing = get_spdx_licensing()
-    if not expression or licensing.validate(expression).errors:
+    if not licensing:  # the list is read once, not for every component
+        from license_expression import get_spdx_licensing
+        licensing.append(get_spdx_licensing())
+    if not expression or licensing[0].validate(expression).errors:
         return fallback()
-    return str(licensing.parse(expression))
+    return str(licensing[0].parse(expression))
 
 
 def sha256(path):
@@ -518,8 +519,9 @@ def sha256(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def spdx_ref(text):
-    return "SPDXRef-" + re.sub(r"[^A-Za-z0-9.-]+", "-", text).strip("-")
+def spdx_ref(text, kind="SPDXRef"):
+    """An SPDX element or licence id: only letters, digits, '.' and '-' may follow the kind."""
+    return f"{kind}-" + re.sub(r"[^A-Za-z0-9.-]+", "-", text).strip("-")
 
 
 def spdx(args):
@@ -532,7 +534,7 @@ def spdx(args):
     extracted, packages, relationships = [], [], []
 
     def licence_ref(ident, files):
-        ref = "LicenseRef-" + re.sub(r"[^A-Za-z0-9.-]+", "-", ident).strip("-")
+        ref = spdx_ref(ident, "LicenseRef")
         if ref not in {e["licenseId"] for e in extracted}:
             extracted.append({"licenseId": ref, "name": ident,
                               "extractedText": "\n".join(read_text(p) for p in files) or ident})

@@ -20,10 +20,9 @@ dist=$(realpath -m "${2:?$usage}")
 build=$(realpath "${3:?$usage}")
 version=${4:?$usage}
 
-for tool in unzip msiextract strings sha256sum /usr/bin/python3; do
-    command -v "$tool" >/dev/null ||
-        { echo "FAIL: $tool is missing; the Windows command installs it (scripts/windows.sh)" >&2; exit 1; }
-done
+# shellcheck source=../../scripts/xvfb.sh
+. "$source/scripts/xvfb.sh"
+require_tools scripts/windows.sh unzip msiextract strings sha256sum /usr/bin/python3
 if [ ! -f "$dist/SHA256SUMS" ]; then
     echo "SKIPPED: no $dist/SHA256SUMS; scripts/windows.sh writes the release before it runs the tests"
     exit 77
@@ -42,9 +41,9 @@ notices="$licences/NOTICES.txt"
 # --- What the program's bytes show it holds, and the notice each needs. The left column is a text
 # the component's code leaves in any program that links it; the right, the heading that its
 # notice starts with in NOTICES.txt (the component's name in its qt_attribution.json, or the
-# Debian package: the MinGW-w64 runtime, the C++ library, the toolkit's translations). A text missing from the program makes the row stale:
-# it fails too, so that the table keeps up with what is linked.
-# Texts in the program's own bytes; the embedded resources name their files in UTF-16.
+# Debian package: the MinGW-w64 runtime, the C++ library, the toolkit's translations). A text
+# missing from the program makes the row stale: it fails too, so that the table keeps up with what
+# is linked. The embedded resources name their files in UTF-16, hence the second strings.
 { strings -a "$exe"; strings -a -e b "$exe"; } >"$work/strings"
 # A notice's heading is the line under a rule of '=': the component's name and its version.
 awk 'previous ~ /^=+$/ && !/^=+$/ { print } { previous = $0 }' "$notices" >"$work/headings"

@@ -14,10 +14,10 @@ dist=$(realpath -m "${2:?$usage}")
 built=$(realpath "${3:?$usage}")
 version=${4:?$usage}
 kit="$dist/Kandorex-$version-windows-x64-relink-kit.zip"
-for tool in unzip cmp sha256sum x86_64-w64-mingw32-g++-posix; do
-    command -v "$tool" >/dev/null ||
-        { echo "FAIL: $tool is missing; the Windows command installs it (scripts/windows.sh)" >&2; exit 1; }
-done
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/xvfb.sh
+. "$root/scripts/xvfb.sh"
+require_tools scripts/windows.sh unzip cmp sha256sum x86_64-w64-mingw32-g++-posix
 if [ ! -f "$kit" ]; then
     echo "SKIPPED: no $kit; scripts/windows.sh writes the release before it runs the tests"
     exit 77
