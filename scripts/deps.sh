@@ -39,8 +39,9 @@ kandorex_ensure_packages() {
 
 # What building and running the window needs.
 # The toolkit's translations give its own texts (context menus, the report's buttons) the user's
-# language.
-KANDOREX_BUILD_PACKAGES="cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-arphic-ukai fonts-wqy-microhei qt6-translations-l10n"
+# language; lrelease (qt6-l10n-tools) compiles the program's own catalogue of them, which the
+# Windows program carries and the window tests check.
+KANDOREX_BUILD_PACKAGES="cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-arphic-ukai fonts-wqy-microhei qt6-translations-l10n qt6-l10n-tools"
 # What the tests need on top: GoogleTest and Google Benchmark; a real X server driven by xdotool,
 # with xkbevd to hear its bell; weston with Qt's Wayland platform, the Wayland clipboard tools and
 # screenshots (xwd, ImageMagick); strace and a session bus; the desktop-file and AppStream

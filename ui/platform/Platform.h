@@ -29,8 +29,13 @@ void keepWindowFixed(QWidget *window);
 // that name goes to the font substitutes (Fonts.cpp) like any other missing family.
 QString systemSansFace();
 
-// Where the toolkit's own translations (qtbase_<language>.qm) are found.
-QString toolkitTranslationsFolder();
+// Where the toolkit's own translations are found: a catalogue per language, named
+// <name>_<language>.qm in the folder.
+struct ToolkitCatalogue {
+    QString folder;
+    QString name;
+};
+ToolkitCatalogue toolkitTranslations();
 
 // Reads the system's font configuration on a thread of its own from construction to wait(), while
 // the program's own thread makes the application object and connects to the display; otherwise

@@ -10,9 +10,9 @@ namespace kandorex {
 
 void installToolkitTranslations(QCoreApplication &application)
 {
+    const platform::ToolkitCatalogue catalogue = platform::toolkitTranslations();
     auto *translator = new QTranslator(&application);
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         platform::toolkitTranslationsFolder()))
+    if (translator->load(QLocale(), catalogue.name, QStringLiteral("_"), catalogue.folder))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

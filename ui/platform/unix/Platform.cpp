@@ -20,10 +20,10 @@ QString systemSansFace()
     return {};
 }
 
-QString toolkitTranslationsFolder()
+ToolkitCatalogue toolkitTranslations()
 {
-    // The distribution's folder (qt6-translations-l10n on Debian).
-    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // The toolkit's own, from the distribution's folder (qt6-translations-l10n on Debian).
+    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral("qtbase")};
 }
 
 int endAfterEventLoop(int status)

@@ -28,10 +28,12 @@ QString systemSansFace()
     return QStringLiteral("Microsoft YaHei UI");
 }
 
-QString toolkitTranslationsFolder()
+ToolkitCatalogue toolkitTranslations()
 {
-    // One self-contained program: the toolkit's translations are built into it.
-    return QStringLiteral(":/i18n");
+    // One self-contained program: it carries its own translation of the toolkit's texts that its
+    // window shows (ui/translations/), in its own language. Nothing is read from the program's
+    // folder, where anyone may have put a file.
+    return {QStringLiteral(":/i18n"), QStringLiteral("kandorex_toolkit")};
 }
 
 // The toolkit asks Windows for its fonts as it needs them: there is no configuration to read ahead.
