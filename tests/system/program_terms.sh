@@ -35,10 +35,11 @@ else
 fi
 
 # Section 4 of the LGPL-3.0 lets the Windows program, which has Qt linked into it, be passed on
-# under terms of our choice only if those terms allow modifying the Qt portions, relinking with a
-# modified Qt (what the relink kit is for) and reverse engineering to debug such modifications. The
-# terms must grant each of those, and forbid none of them anywhere. Read as one lower-case line,
-# so that rewrapping the text changes nothing.
+# under terms of our choice only if those terms do not restrict modification of the Qt portions of
+# the combined work, nor reverse engineering to debug such modifications; the relinking of 4(d)
+# is what the relink kit is for, and a relinked program is of use only if one may run it. The terms
+# must grant each of those, with no limit to the user's own use (LGPL-2.1's words, not 3.0's), and
+# forbid none of them anywhere. Read as one lower-case line, so that rewrapping changes nothing.
 text=$(tr -s '[:space:]' ' ' <"$terms" | tr '[:upper:]' '[:lower:]')
 grant() { # what, extended regular expression
     if grep -q -E -- "$2" <<<"$text"; then
@@ -47,10 +48,18 @@ grant() { # what, extended regular expression
         fail "the terms no longer grant $1, which section 4 of the LGPL-3.0 requires (looked for: $2)"
     fi
 }
-grant "permissions for the portions of the program that come from Qt" "portions of it that come from qt.* you may:"
-grant "modification of the Qt portions for the user's own use" "modify those portions for your own use"
+grant "that modification of the Qt portions is not restricted" "do not restrict modification of the portions of qt"
+grant "modification of the Qt portions" "you may: - modify the portions of the program that come from qt"
 grant "relinking with a modified version of Qt" "relink the program with a modified version of qt"
-grant "reverse engineering to debug such modifications" "reverse engineer the program to debug such modifications"
+grant "use of the relinked program" "use the program so relinked"
+grant "reverse engineering of the whole program, not only Qt's portions, to debug such modifications" \
+    "reverse engineer the program, the combined work as a whole[^.]* to debug such modifications"
+limit="(own|personal|private|internal|non-commercial|noncommercial) use"
+if grep -q -E -- "$limit" <<<"$text"; then
+    fail "the terms limit what section 4 of the LGPL-3.0 allows to '$(grep -o -E -- "$limit" <<<"$text" | head -1)'"
+else
+    echo "PASS: the terms put no limit of use on what they grant"
+fi
 forbidding="(may not|must not|shall not|not permitted|prohibit|forbid)[^.]*(modif|relink|reverse engineer|decompil|disassembl)"
 if grep -q -E -- "$forbidding" <<<"$text"; then
     fail "the terms forbid what section 4 of the LGPL-3.0 requires them to allow: '$(grep -o -E -- "$forbidding" <<<"$text" | head -1)'"
