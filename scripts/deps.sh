@@ -51,8 +51,10 @@ KANDOREX_BUILD_PACKAGES="cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-de
 # generic module writes speech to a file).
 # Braille: brltty, whose TTY driver draws the braille display in a terminal of tmux.
 # Licensing: reuse, which checks that every file of the repository says its copyright and licence
-# (LICENSES/ and .reuse/dep5), and git, through which it leaves out what git ignores.
-KANDOREX_TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xkb-utils weston qt6-wayland wl-clipboard x11-apps imagemagick strace dbus desktop-file-utils appstream build-essential debhelper dpkg-dev file lintian devscripts clang libclang-rt-dev at-spi2-core python3-pyatspi orca speech-dispatcher brltty tmux reuse git"
+# (LICENSES/ and .reuse/dep5), and git, through which it leaves out what git ignores; Debian's
+# python3-debian and python3-license-expression, with which the tests of the Windows release's
+# licence tooling read Debian's source packages and copyright files and check licence expressions.
+KANDOREX_TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x11-utils x11-xkb-utils weston qt6-wayland wl-clipboard x11-apps imagemagick strace dbus desktop-file-utils appstream build-essential debhelper dpkg-dev file lintian devscripts clang libclang-rt-dev at-spi2-core python3-pyatspi orca speech-dispatcher brltty tmux reuse git python3-debian python3-license-expression"
 # What the Windows program needs on top of the build packages: Debian's MinGW-w64 cross compiler
 # (POSIX threads), Ninja and Perl for building Qt for Windows from Debian's own qt6-base source
 # (apt-get source: dpkg-dev, xz-utils), wine to run the Windows tests, a real X server driven by
@@ -63,5 +65,6 @@ KANDOREX_TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x
 # which the reproducibility test copies the sources; googletest, the source of GoogleTest, built
 # for Windows with the core tests; Debian's python3, which reads the linker's map and Qt's
 # attribution files for the release's notices and bill of materials (its licence expressions
-# checked against the SPDX list by python3-license-expression), and makes the relink kit.
-KANDOREX_WINDOWS_PACKAGES="python3 python3-license-expression googletest g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils wine wine64 xvfb xauth xdotool xclip x11-utils x11-xkb-utils msitools wixl faketime binutils xxd icoutils zip unzip osslsigncode openssl git"
+# checked against the SPDX list by python3-license-expression; Qt's Debian source package and the
+# runtime's copyright files read by python3-debian), and makes the relink kit.
+KANDOREX_WINDOWS_PACKAGES="python3 python3-license-expression python3-debian googletest g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils wine wine64 xvfb xauth xdotool xclip x11-utils x11-xkb-utils msitools wixl faketime binutils xxd icoutils zip unzip osslsigncode openssl git"

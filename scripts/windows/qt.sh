@@ -104,35 +104,29 @@ apt-get "${apt_private[@]}" -qq update
 apt-get "${apt_private[@]}" -qq source --only-source "qt6-base=$version" >source.log 2>&1 ||
     { cat source.log >&2; exit 1; }
 src=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-# Qt's own resources carry a time: the Debian source's, not the files' dates nor the time that the
-# Windows command sets for the program's release, so that one Qt version builds the same
-# libraries whenever and for whichever commit it is first built.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp -l "$src/debian/changelog")
-export SOURCE_DATE_EPOCH
-
-echo "Configuring Qt for Windows in $work/build" >&2
-# No build path in what the libraries carry, for a reproducible Kandorex.exe. Given through the
-# environment, which CMake puts before the toolchain's own (hardening) flags instead of over them.
-CFLAGS="-ffile-prefix-map=$work=/qt" CXXFLAGS="-ffile-prefix-map=$work=/qt" \
-    cmake -S "$src" -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${choices[@]}" \
-    >configure.log 2>&1 || { tail -n 60 configure.log >&2; exit 1; }
+# The build itself, as the relink kit gives it to users: the Debian source's time for Qt's
+# resources (not the time the Windows command sets for the program's release), no build path.
 echo "Building Qt for Windows (about 20 minutes on two cores; log in $work/build.log)" >&2
-cmake --build build --parallel "$(nproc 2>/dev/null || echo 2)" >build.log 2>&1 ||
-    { tail -n 60 build.log >&2; exit 1; }
-cmake --install build --prefix "$prefix" >install.log 2>&1 || { tail -n 30 install.log >&2; exit 1; }
+"$root/scripts/windows/build-qt.sh" "$src" "$prefix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    "${choices[@]}" >build.log 2>&1 || { tail -n 60 build.log >&2; exit 1; }
 
 # The release carries the exact source Qt was built from (LGPL-3.0's Corresponding Source), and
 # notices for just what its link takes from Qt: from the build, what each installed object was
 # made of, and the attribution files of Qt's source.
 mkdir -p "$prefix/source"
 dsc=$(find . -maxdepth 1 -name 'qt6-base_*.dsc' | head -n1)
-cp "$dsc" "$prefix/source/"
-sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* //p' "$dsc" | while read -r file; do
-    cp "$file" "$prefix/source/"
-done
+/usr/bin/python3 - "$dsc" "$prefix/source" <<'PYTHON'
+import os, shutil, sys
+from debian.deb822 import Dsc
+dsc, target = sys.argv[1:]
+with open(dsc, encoding="utf-8") as f:
+    names = [entry["name"] for entry in Dsc(f)["Files"]]
+for path in [dsc] + [os.path.join(os.path.dirname(dsc), name) for name in names]:
+    shutil.copy(path, target)
+PYTHON
 /usr/bin/python3 "$root/scripts/windows/notices.py" qt-inputs --build build --source "$src" --prefix "$prefix"
 
-cp configure.log "$prefix/configure.log"
+cp build.log "$prefix/build.log"
 touch "$prefix/.complete"
 cd "$cache"
 rm -rf "$work"
