@@ -85,9 +85,10 @@ else
     cp "$build/$msi" "$dist/"
 fi
 # What LGPL-3.0 asks beside a program that links Qt statically: the program's own objects and the
-# command that links them, for a user's relink with a changed Qt; and the exact source Qt was built
-# from, Debian's source package.
-/usr/bin/python3 "$root/scripts/windows/relink-kit.py" "$build" "$qt" "$dist/$kit"
+# command that links them, for a user's relink with a changed Qt (the build makes the kit, as the
+# notices name it by its checksum); and the exact source Qt was built from, Debian's source
+# package. Both go where the notices say they are published.
+cp "$build/$kit" "$dist/$kit"
 mkdir -p "$dist/source"
 cp "$qt/source"/* "$dist/source/"
 # The bill of materials, from the data the notices were made from, with the released files' sums.

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kMakerUrl = QStringLiteral("https://www.kandorex.example/");
+const QString kMakerUrl = QStringLiteral(KANDOREX_MAKER_URL);
 
 // The user's regional settings (LC_ALL, LC_NUMERIC, LANG on Unix; the system's own elsewhere).
 std::string systemDecimalSeparator()
