@@ -10,7 +10,9 @@ COMPONENT = r"(?:[A-Za-z0-9._~:-]|%[0-9A-F]{2})+"
 PURL = re.compile(rf"pkg:(?P<type>[a-z.+-][a-z0-9.+-]*)/(?P<path>{COMPONENT}(?:/{COMPONENT})*)"
                   rf"(?:@(?P<version>{COMPONENT}))?(?:\?(?P<qualifiers>[^#]*))?"
                   rf"(?:#(?P<subpath>{COMPONENT}(?:/{COMPONENT})*))?")
-QUALIFIER = re.compile(rf"(?P<key>[a-z][a-z0-9._-]*)=(?P<value>{COMPONENT})")
+# A qualifier's value may hold '/' as it is too: the format's own example of the generic type is
+# ?download_url=https://openssl.org/source/openssl-1.1.0g.tar.gz.
+QUALIFIER = re.compile(rf"(?P<key>[a-z][a-z0-9._-]*)=(?P<value>(?:{COMPONENT}|/)+)")
 
 
 def purl_errors(text):

@@ -81,6 +81,17 @@ class FromAttributions(unittest.TestCase):
             ({"Id": "zlib", "Version": "1.3", "PURL": ["pkg:github/madler/zlib@v$<VERSION>"]},
              {"purl": ["pkg:github/madler/zlib@v1.3"],
               "cpe": ["cpe:2.3:a:zlib:zlib:1.3:*:*:*:*:*:*:*"]}),
+            # Qt 6.8's FreeType: its tag writes the version with dashes
+            ({"Id": "freetype", "Version": "2.13.3",
+              "PURL": ["pkg:github/freetype/freetype@VER-$<VERSION_DASHED>"],
+              "CPE": ["cpe:2.3:a:freetype:freetype:$<VERSION>:*:*:*:*:*:*:*"]},
+             {"purl": ["pkg:github/freetype/freetype@VER-2-13-3"],
+              "cpe": ["cpe:2.3:a:freetype:freetype:2.13.3:*:*:*:*:*:*:*"]}),
+            # Qt 6.8's generic purls name where the code came from in a qualifier
+            ({"Id": "xserverhelper", "Version": "Unknown",
+              "PURL": "pkg:generic/xserverhelper?download_url=https://www.x.org/"},
+             {"purl": ["pkg:generic/xserverhelper?download_url=https://www.x.org/"],
+              "cpe": []}),
             # neither: the table's (Qt 6.4's FreeType)
             (attribution("src/3rdparty/freetype", "freetype"),
              {"purl": ["pkg:generic/freetype@2.12.1"],
@@ -103,6 +114,13 @@ class FromAttributions(unittest.TestCase):
         with self.assertRaisesRegex(Failure, "zlib .zlib.: its purl .* needs the attribution's "
                                              "Version"):
             identifiers.bundled_identifiers({"Id": "zlib", "Name": "zlib"}, self.table)
+
+    def test_a_placeholder_it_cannot_fill_stops_the_notices(self):
+        entry = {"Id": "freetype", "Name": "Freetype 2", "Version": "2.13.3",
+                 "PURL": "pkg:github/freetype/freetype@VER-$<VERSION_UNDERSCORED>"}
+        with self.assertRaisesRegex(Failure, r"Freetype 2 \(freetype\): its purl .* holds "
+                                             r"\$<VERSION_UNDERSCORED>"):
+            identifiers.bundled_identifiers(entry, self.table)
 
     def test_every_line_of_the_table_gives_well_formed_names(self):
         self.assertGreaterEqual(len(self.table), 20)

@@ -2,8 +2,9 @@
 Debian's packages, so that a reader can match them against advisories.
 
 Qt's attribution data gives them for some components from Qt 6.5 on ("PURL", "CPE": a string or a
-list, "$<VERSION>" standing for the entry's Version); identifiers.txt, beside this file, gives them
-for the others, keyed by the attribution's Id. A linked component named by neither stops the
+list, "$<VERSION>" standing for the entry's Version and "$<VERSION_DASHED>" for it with dashes for
+dots, as in FreeType's tags); identifiers.txt, beside this file, gives them for the others, keyed
+by the attribution's Id. A linked component named by neither stops the
 notices: the bill of materials would not name it in a form anyone can look up.
 """
 
@@ -17,6 +18,9 @@ from .qt_build import as_text
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "identifiers.txt")
 VERSION = "$<VERSION>"
+# The forms of the entry's Version that Qt's attribution data writes into its names.
+VERSION_FORMS = {"$<VERSION>": lambda v: v, "$<VERSION_DASHED>": lambda v: v.replace(".", "-")}
+PLACEHOLDER = re.compile(r"\$<[A-Za-z_]+>")
 
 
 def encode(text):
@@ -82,7 +86,8 @@ def read_table(path=TABLE):
 
 def bundled_identifiers(entry, table):
     """A bundled component's purls and CPEs: those of its attribution where it gives them, the
-    table's for what it does not; $<VERSION> replaced by the entry's Version, encoded for each."""
+    table's for what it does not; $<VERSION> (and its dashed form) replaced by the entry's
+    Version, encoded for each. A placeholder of another kind stops the notices."""
     ident = entry.get("Id", "?")
     version = as_text(entry["Version"]).strip() if entry.get("Version") else None
     found = {}
@@ -90,10 +95,18 @@ def bundled_identifiers(entry, table):
         given = entry.get(field) or []
         templates = [given] if isinstance(given, str) else list(given)
         for template in templates or table.get(ident, {}).get(key, []):
-            if VERSION in template and not version:
-                fail(f"{entry.get('Name', ident)} ({ident}): its {key} {template} needs the "
-                     "attribution's Version, which it does not give")
-            found.setdefault(key, []).append(template.replace(VERSION, quote(version or "")))
+            name = template
+            for placeholder, form in VERSION_FORMS.items():
+                if placeholder in name and not version:
+                    fail(f"{entry.get('Name', ident)} ({ident}): its {key} {template} needs the "
+                         "attribution's Version, which it does not give")
+                name = name.replace(placeholder, quote(form(version or "")))
+            unknown = PLACEHOLDER.search(name)
+            if unknown:
+                fail(f"{entry.get('Name', ident)} ({ident}): its {key} {template} holds "
+                     f"{unknown.group(0)}, a placeholder of Qt's attribution data that the bill "
+                     f"of materials cannot fill in")
+            found.setdefault(key, []).append(name)
     if not found:
         fail(f"{entry.get('Name', ident)} ({ident}) is in the program, but neither its "
              f"qt_attribution.json (PURL, CPE) nor {TABLE} names it for the bill of materials: "
