@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSet>
-#include <QTimer>
 #include <QTranslator>
 #include <algorithm>
 
@@ -38,6 +37,31 @@ class RecordingTranslator : public QTranslator {
 
     mutable QSet<QString> answered;
     mutable QSet<QString> unanswered;
+};
+
+// Opens and closes a message box's details as soon as the box is shown, before the dialog
+// catcher reads and closes it: a timer of the test's own could fire before the box is up (setting
+// the clipboard runs the event loop on Windows) or after the catcher.
+class DetailsToggler : public QObject {
+  public:
+    int clicks = 0;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (event->type() != QEvent::Show || box == nullptr || clicks > 0)
+            return false;
+        for (int click = 0; click < 2; ++click) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole) {
+                    button->click();
+                    ++clicks;
+                }
+            }
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -133,24 +157,12 @@ void ToolkitTextsTest::error_report_buttons_are_in_chinese()
     // A long refused paste shows its whole text under the details button, which the user may
     // open and close again.
     focusAndSelectAll(down());
-    // Runs in the report's own event loop, before the dialog catcher reads and closes it.
-    int detailClicks = 0;
-    QTimer::singleShot(0, this, [&detailClicks] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        for (int click = 0; click < 2; ++click) {
-            for (QAbstractButton *button : box->buttons()) {
-                if (box->buttonRole(button) == QMessageBox::ActionRole) {
-                    button->click();
-                    ++detailClicks;
-                }
-            }
-        }
-    });
+    DetailsToggler toggler;
+    qApp->installEventFilter(&toggler);
     paste(QString(2000, u'q'));
+    qApp->removeEventFilter(&toggler);
     QCOMPARE(dialogs_->shown.size(), 1);
-    QCOMPARE(detailClicks, 2);
+    QCOMPARE(toggler.clicks, 2);
     const QStringList buttons = dialogs_->shown.takeFirst().buttonTexts;
     QVERIFY2(buttons.contains(QStringLiteral("确定")), qPrintable(buttons.join(u'|')));
     QVERIFY2(buttons.contains(QStringLiteral("显示详情...")), qPrintable(buttons.join(u'|')));
