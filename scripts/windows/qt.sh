@@ -115,14 +115,13 @@ echo "Building Qt for Windows (about 20 minutes on two cores; log in $work/build
 # made of, and the attribution files of Qt's source.
 mkdir -p "$prefix/source"
 dsc=$(find . -maxdepth 1 -name 'qt6-base_*.dsc' | head -n1)
-/usr/bin/python3 - "$dsc" "$prefix/source" <<'PYTHON'
+/usr/bin/python3 -B - "$root/scripts/windows" "$dsc" "$prefix/source" <<'PYTHON'
 import os, shutil, sys
-from debian.deb822 import Dsc
-dsc, target = sys.argv[1:]
-with open(dsc, encoding="utf-8") as f:
-    names = [entry["name"] for entry in Dsc(f)["Files"]]
-for path in [dsc] + [os.path.join(os.path.dirname(dsc), name) for name in names]:
-    shutil.copy(path, target)
+sys.path.insert(0, sys.argv[1])
+from licences.packages import read_dsc
+dsc, target = sys.argv[2:]
+for name in [os.path.basename(dsc), *read_dsc(dsc)["files"]]:
+    shutil.copy(os.path.join(os.path.dirname(dsc), name), target)
 PYTHON
 /usr/bin/python3 "$root/scripts/windows/notices.py" qt-inputs --build build --source "$src" --prefix "$prefix"
 

@@ -65,10 +65,12 @@ def qt_build_steps(qt, kit_name, url):
     # dpkg-source -x unpacks into <source>-<upstream version, no epoch, no Debian revision>.
     unpacked = f"{source['source']}-{source['version'].split(':', 1)[-1].rsplit('-', 1)[0]}"
     url = release.release_url(url)
+    # The tarballs' sums are the .dsc's, which source_package has checked the files against.
+    sums = {source["dsc"]: packages.sha256(os.path.join(source_folder, source["dsc"])),
+            **source["files"]}
     files = [{"name": kit_name, "address": url + kit_name, "sha256": None}] + [
-        {"name": n, "address": f"{url}source/{n}",
-         "sha256": packages.sha256(os.path.join(source_folder, n))}
-        for n in sorted([source["dsc"], *source["files"]], key=lambda n: (n != source["dsc"], n))]
+        {"name": n, "address": f"{url}source/{n}", "sha256": sums[n]}
+        for n in sorted(sums, key=lambda n: (n != source["dsc"], n))]
     when = time.strftime("%Y-%m-%d %H:%M:%S UTC", time.gmtime(epoch))
 
     def paragraph(text):

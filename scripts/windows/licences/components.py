@@ -71,8 +71,8 @@ def check(components, source):
         hints = typing.get_type_hints(shape)
         name = item.get("name", "?")
         if set(item) != set(hints):
-            fail(f"{source}: {name} ({item['kind']}) has the fields "
-                             f"{sorted(item)}, not {sorted(hints)}")
+            fail(f"{source}: {name} ({item['kind']}) has the fields {sorted(item)}, "
+                 f"not {sorted(hints)}")
         for field, hint in hints.items():
             value = item[field]
             origin = typing.get_origin(hint)

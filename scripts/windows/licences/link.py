@@ -3,8 +3,8 @@
 The linker map names every object taken into Kandorex.exe. Each is Qt's (its attributions follow
 from the files qt-inputs recorded for it), the program's own, or a file of a Debian package (the
 MinGW-w64 runtime, GCC's libraries). The program's own objects are traced through its build the
-same way: the files of Debian packages they were made of (the runtime's headers, the toolkit's
-translations it carries) count too. A file of none of these stops the build.
+same way: the files of Debian packages they were made of (the runtime's headers, data they
+embed) count too. A file of none of these stops the build.
 """
 
 import json
@@ -155,8 +155,8 @@ def components_of(map_path, qt, build, distro, graph=None, packages_of=None,
         fail(f"{map_path}: no object of the program's own; is it the program's linker map?")
 
     # The program's own objects are made of its sources, Qt's headers, and files of Debian
-    # packages: the runtime's headers, the toolkit's translations it carries. A program that ran
-    # (a compiler, rcc) is a tool, not a part.
+    # packages: the runtime's headers, data they embed. A program that ran (a compiler, rcc) is
+    # a tool, not a part.
     graph = graph or BuildGraph(build)
     members = graph.archive_members(sorted({path for path, member in own if member}))
     sources = set()
