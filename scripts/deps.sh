@@ -66,5 +66,6 @@ KANDOREX_TEST_PACKAGES="libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip x
 # for Windows with the core tests; Debian's python3, which reads the linker's map and Qt's
 # attribution files for the release's notices and bill of materials (its licence expressions
 # checked against the SPDX list by python3-license-expression; Qt's Debian source package and the
-# runtime's copyright files read by python3-debian), and makes the relink kit.
-KANDOREX_WINDOWS_PACKAGES="python3 python3-license-expression python3-debian googletest g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils wine wine64 xvfb xauth xdotool xclip x11-utils x11-xkb-utils msitools wixl faketime binutils xxd icoutils zip unzip osslsigncode openssl git"
+# runtime's copyright files read by python3-debian), and makes the relink kit; fonts-wine, the
+# faces every Windows has (Tahoma, MS Sans Serif), so that fonts resolve under wine as on Windows.
+KANDOREX_WINDOWS_PACKAGES="python3 python3-license-expression python3-debian googletest g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils wine wine64 fonts-wine xvfb xauth xdotool xclip x11-utils x11-xkb-utils msitools wixl faketime binutils xxd icoutils zip unzip osslsigncode openssl git"

@@ -40,6 +40,9 @@ done
 # GoogleTest is built for Windows from its source, with the core tests.
 [ -f /usr/src/googletest/CMakeLists.txt ] ||
     missing+=("/usr/src/googletest, GoogleTest's source (Debian package googletest)")
+# The window tests resolve fonts as Windows does only with Windows' own faces in the prefix.
+[ -f /usr/share/wine/fonts/sserife.fon ] ||
+    missing+=("/usr/share/wine/fonts, the faces of Windows under wine (Debian package fonts-wine)")
 if [ ${#missing[@]} -gt 0 ]; then
     echo "The Windows command cannot run without:" >&2
     printf '  %s\n' "${missing[@]}" >&2

@@ -19,6 +19,12 @@ start_wine_prefix() {
         cat "$WINEPREFIX.boot.log" >&2
         return 1
     fi
+    # The faces every Windows has in its Fonts folder (Tahoma, MS Sans Serif and the other bitmap
+    # faces), as wine makes them (Debian's fonts-wine): this wine does not look in its own data
+    # folder for them, and a program's fonts must resolve here as they do on Windows.
+    if [ -d /usr/share/wine/fonts ]; then
+        cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
 }
 
 stop_wine_prefix() {

@@ -26,6 +26,16 @@
 #include <QUrl>
 #include <utility>
 
+// What the window relies on from the toolkit, which the Windows program's own build of it could
+// leave out (scripts/windows/qt.sh): the boxes take dropped text, Chinese comes through the
+// system's input methods, screen readers read the window, and its icon is PNG.
+#if !QT_CONFIG(draganddrop) || !QT_CONFIG(im) || !QT_CONFIG(accessibility) ||                      \
+    !QT_CONFIG(messagebox) || !QT_CONFIG(contextmenu) || !QT_CONFIG(validator) ||                  \
+    !QT_CONFIG(desktopservices) || !QT_CONFIG(shortcut) || !QT_CONFIG(imageformat_png) ||          \
+    !QT_CONFIG(translation)
+#error "The toolkit lacks a part the window relies on"
+#endif
+
 namespace {
 
 const QString kMakerUrl = QStringLiteral(KANDOREX_MAKER_URL);
@@ -83,9 +93,11 @@ TFormMain::TFormMain(QWidget *parent)
     // Qt's completer fills in the text only after the change signal has gone out with the bare
     // prefix, and a prefix names no model, so the calculator would reset the box at the first
     // keystroke. The model box completes typed text itself, before the change is handled; a
-    // count needs no completion.
+    // count needs no completion. (The Windows program's toolkit is built without the completer.)
     for (QComboBox *box : {ui_->cbbXn, ui_->cbbYn, ui_->cbbCellSel}) {
+#if QT_CONFIG(completer)
         box->setCompleter(nullptr);
+#endif
         // The hand covers the whole box, its text part too, as the layout gives it.
         box->lineEdit()->setCursor(box->cursor());
         new kandorex::SingleLinePaste(box->lineEdit(), box);

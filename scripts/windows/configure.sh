@@ -32,17 +32,17 @@ kandorex_windows_configure() {
     mkdir -p "$build"
     # Debian's Qt 6.8 source leaves the plugins' CMake packages out of find_package(Qt6) unless
     # asked (QT_SKIP_AUTO_PLUGIN_INCLUSION), which suits its shared Qt; a static Qt must bring its
-    # platform and style plugins into the program, and the offscreen one into the window tests.
+    # platform and style plugins into the program and its tests.
     # No time or path may reach the program: the same sources make the same bytes. The flags are
     # given through the environment, which CMake puts before the toolchain's own (the hardening)
-    # instead of over them.
+    # instead of over them. Small code over fast, as in Qt's build: nothing the window does is hot.
     CXXFLAGS="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=." \
         LDFLAGS="-static -s -Wl,--no-insert-timestamp" \
         cmake -S "$source" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_PREFIX_PATH="$qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" \
         -DKANDOREX_BUILD_BENCH=OFF \
         -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$source/tests/windows/under_wine.sh" \

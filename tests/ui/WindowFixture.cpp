@@ -117,8 +117,10 @@ namespace {
 
 int &withPlatformDefault(int &argc)
 {
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     return argc;
 }
 

@@ -69,8 +69,9 @@ class WindowFixture : public QObject {
 };
 
 // The window tests' application: offscreen unless the caller chose a platform (xcb under Xvfb,
-// wayland under weston), prepared as the program prepares its own (desktop entry, translations);
-// the test programs end as the program does.
+// wayland under weston), and on Windows the system's own, the only one the program links;
+// prepared as the program prepares its own (desktop entry, translations); the test programs end
+// as the program does.
 class WindowTestApplication : public QApplication {
   public:
     WindowTestApplication(int &argc, char **argv);

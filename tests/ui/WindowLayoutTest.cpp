@@ -5,8 +5,10 @@
 #include "input/SingleLinePaste.h"
 
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QRawFont>
 
 class WindowLayoutTest : public WindowFixture {
     Q_OBJECT
@@ -18,6 +20,8 @@ class WindowLayoutTest : public WindowFixture {
     void controls_stand_where_the_layout_puts_them_data();
     void controls_stand_where_the_layout_puts_them();
     void window_renders_at_the_screen_density();
+    void texts_are_drawn_in_a_scalable_face_with_their_characters_data();
+    void texts_are_drawn_in_a_scalable_face_with_their_characters();
     void tab_order_runs_across_down_result_model();
     void lists_hold_the_models_and_counts();
     void controls_are_named_for_screen_readers();
@@ -110,6 +114,52 @@ void WindowLayoutTest::window_renders_at_the_screen_density()
     const QPixmap frame = window_->grab();
     QCOMPARE(frame.devicePixelRatio(), expected);
     QCOMPARE(frame.size(), QSize(393, 140) * expected);
+}
+
+void WindowLayoutTest::texts_are_drawn_in_a_scalable_face_with_their_characters_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name :
+         {"lbl1", "lbl2", "lbl3", "lbl4", "cbbCellSel", "cbbXn", "cbbYn", "edtView"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void WindowLayoutTest::texts_are_drawn_in_a_scalable_face_with_their_characters()
+{
+    // The face a control's text is drawn in is the first the toolkit resolves for its font: a
+    // face without Chinese characters (MS Sans Serif, the layout's own bitmap face) would leave
+    // them to whatever fallback the system picks, and a bitmap face blurs or jumps in size on a
+    // denser screen. CTest runs this on Windows at 100 % and 150 %.
+    QFETCH(QString, name);
+    auto *widget = window_->findChild<QWidget *>(name);
+    QVERIFY(widget != nullptr);
+    QStringList texts;
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        texts << label->text();
+    if (auto *box = qobject_cast<QComboBox *>(widget)) {
+        for (int row = 0; row < box->count(); ++row)
+            texts << box->itemText(row);
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        texts << edit->text();
+    QVERIFY(!texts.join(QString()).trimmed().isEmpty());
+
+    // The face the font resolves to, not the fallbacks behind it that the toolkit asks for each
+    // character the face lacks.
+    const QRawFont face = QRawFont::fromFont(widget->font(), QFontDatabase::Any);
+    QVERIFY2(face.isValid(), qPrintable(widget->font().toString()));
+    const QString described =
+        QStringLiteral("%1 (%2) for %3")
+            .arg(face.familyName(), face.styleName(), widget->font().family());
+    QVERIFY2(QFontDatabase::isSmoothlyScalable(face.familyName(), face.styleName()),
+             qPrintable(QStringLiteral("not smoothly scalable: ") + described));
+    for (const QString &text : std::as_const(texts)) {
+        for (const char32_t character : text.toUcs4()) {
+            QVERIFY2(face.supportsCharacter(character),
+                     qPrintable(QStringLiteral("%1 lacks %2 of \"%3\"")
+                                    .arg(described, QString::fromUcs4(&character, 1), text)));
+        }
+    }
 }
 
 void WindowLayoutTest::tab_order_runs_across_down_result_model()

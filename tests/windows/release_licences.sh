@@ -50,9 +50,11 @@ notices="$licences/NOTICES.txt"
 # --- What the program's bytes show it holds, and the notice each needs. The left column is a text
 # the component's code leaves in any program that links it; the right, the heading that its
 # notice starts with in NOTICES.txt (the component's name in its qt_attribution.json, or the
-# Debian package: the MinGW-w64 runtime, the C++ library, the toolkit's translations). A text
-# missing from the program makes the row stale: it fails too, so that the table keeps up with what
-# is linked. The embedded resources name their files in UTF-16, hence the second strings.
+# Debian package: the MinGW-w64 runtime, the C++ library). Both ways: a component the program
+# holds has its notice, and one whose text is not in the program (FreeType; with Qt 6.4 PCRE2,
+# with Qt 6.8 the sRGB profile: they left the link with the toolkit's unused parts) has none, as
+# the notices follow the link.
+# The embedded resources name their files in UTF-16, hence the second strings.
 { strings -a "$exe"; strings -a -e b "$exe"; } >"$work/strings"
 # A notice's heading is the line under a rule of '=': the component's name and its version.
 awk 'previous ~ /^=+$/ && !/^=+$/ { print } { previous = $0 }' "$notices" >"$work/headings"
@@ -62,12 +64,12 @@ heading() { # the name alone, or followed by one word: its version
 }
 while IFS='|' read -r marker component; do
     [ -n "$marker" ] || continue
-    if ! grep -qF -e "$marker" "$work/strings"; then
-        check "Kandorex.exe contains \"$marker\" ($component)" "contained" "missing: a stale row"
-        continue
+    noticed=$(heading "$component" && echo noticed || echo "no notice")
+    if grep -qF -e "$marker" "$work/strings"; then
+        check "\"$marker\" in Kandorex.exe: NOTICES.txt has $component" "noticed" "$noticed"
+    else
+        check "no \"$marker\" in Kandorex.exe: NOTICES.txt has no $component" "no notice" "$noticed"
     fi
-    check "\"$marker\" in Kandorex.exe: NOTICES.txt has $component" "noticed" \
-        "$(heading "$component" && echo noticed || echo "no notice")"
 done <<'TABLE'
 inflate 1.|Data Compression Library (zlib)
 libpng version|LibPNG
