@@ -14,6 +14,11 @@ import argparse
 import collections
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts",
+                                "windows"))
+from licences.link import split_unit  # noqa: E402 (the licence tooling reads the same maps)
 
 # An input section: its name, then (on the same line or, for long names, the next) address, size
 # and the file it came from. Fill lines, symbols and assignments have no file.
@@ -27,16 +32,21 @@ IN_FILE = (".text", ".data", ".rdata", ".pdata", ".xdata", ".rsrc", ".tls", ".CR
 def archive_of(source):
     """'.../libQt6Gui.a(qimage.cpp.obj)' -> ('libQt6Gui.a', 'qimage.cpp.obj'); an object file
     alone counts as its own name."""
-    match = re.match(r"(.+?\.a)\((.+)\)$", source)
-    if match:
-        return os.path.basename(match.group(1)), match.group(2)
-    return os.path.basename(source), os.path.basename(source)
+    path, member = split_unit(source)
+    return os.path.basename(path), member or os.path.basename(path)
 
 
 def sizes(map_path):
     """{archive: {member: bytes}} for the sections the file carries."""
     result = collections.defaultdict(collections.Counter)
-    in_memory_map, output, pending = False, None, None
+
+    def count(size, source):
+        # Fill and symbol lines name no file, only a value.
+        if not source.startswith("0x"):
+            archive, member = archive_of(source.strip())
+            result[archive][member] += int(size, 16)
+
+    in_memory_map, output, pending = False, None, False
     with open(map_path, encoding="utf-8", errors="replace") as f:
         for line in f:
             line = line.rstrip("\n")
@@ -47,28 +57,23 @@ def sizes(map_path):
                 continue
             out = OUTPUT.match(line)
             if out:
-                output = out.group(1)
-                pending = None
+                output, pending = out.group(1), False
                 continue
-            if output is None or not output.startswith(IN_FILE) or output.startswith(".debug"):
+            if output is None or not output.startswith(IN_FILE):
                 continue
-            if pending is not None:
+            if pending:
+                pending = False
                 placed = PLACEMENT.match(line)
-                pending = None
                 if placed:
-                    _, size, source = placed.groups()
-                    if not source.startswith("0x"):
-                        archive, member = archive_of(source.strip())
-                        result[archive][member] += int(size, 16)
+                    count(*placed.groups()[1:])
                     continue
             section = SECTION.match(line)
             if section and not line.startswith(" *"):
-                name, _, size, source = section.groups()
+                _, _, size, source = section.groups()
                 if size is None:
-                    pending = name
-                elif not source.startswith("0x"):
-                    archive, member = archive_of(source.strip())
-                    result[archive][member] += int(size, 16)
+                    pending = True
+                else:
+                    count(size, source)
     return result
 
 
@@ -91,7 +96,7 @@ def main():
     if args.members:
         members = sorted(((size, f"{a}({m})") for a, ms in by_archive.items()
                           for m, size in ms.items()), reverse=True)
-        print(f"\nlargest members:")
+        print("\nlargest members:")
         for size, name in members[:args.members]:
             print(f"{size:>12,}  {name}")
 

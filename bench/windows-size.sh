@@ -26,7 +26,8 @@ for file in "$root"/dist/Kandorex-*-windows-x64.zip "$root"/dist/Kandorex-*-x64.
     [ -f "$file" ] && printf '%-42s %10d bytes\n' "$(basename "$file")" "$(size "$file")"
 done
 if [ -f "$qt/build-seconds" ]; then
-    echo "Qt's Windows build took $(($(cat "$qt/build-seconds") / 60)) min $(($(cat "$qt/build-seconds") % 60)) s" \
+    seconds=$(cat "$qt/build-seconds")
+    echo "Qt's Windows build took $((seconds / 60)) min $((seconds % 60)) s" \
         "on $(cat "$qt/build-cores" 2>/dev/null || echo '?') cores"
 fi
 echo

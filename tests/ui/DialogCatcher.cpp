@@ -15,6 +15,8 @@ void DialogCatcher::closeActiveModal()
     QWidget *modal = QApplication::activeModalWidget();
     if (modal == nullptr)
         return;
+    if (beforeClosing)
+        beforeClosing(modal);
     Shown record;
     record.title = modal->windowTitle();
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
+#include <functional>
 
 // Watches for modal dialogs while a test runs, records what each one showed and closes it, so a
-// test never hangs on a box nobody will click. A test states how many it expected.
+// test never hangs on a box nobody will click. A test states how many it expected, and may act on
+// each box while it is up, before it is recorded and closed (beforeClosing).
 class DialogCatcher : public QObject {
   public:
     struct Shown {
@@ -24,6 +26,7 @@ class DialogCatcher : public QObject {
     DialogCatcher();
 
     QVector<Shown> shown;
+    std::function<void(QWidget *modal)> beforeClosing;
 
   private:
     void closeActiveModal();

@@ -39,31 +39,6 @@ class RecordingTranslator : public QTranslator {
     mutable QSet<QString> unanswered;
 };
 
-// Opens and closes a message box's details as soon as the box is shown, before the dialog
-// catcher reads and closes it: a timer of the test's own could fire before the box is up (setting
-// the clipboard runs the event loop on Windows) or after the catcher.
-class DetailsToggler : public QObject {
-  public:
-    int clicks = 0;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *box = qobject_cast<QMessageBox *>(watched);
-        if (event->type() != QEvent::Show || box == nullptr || clicks > 0)
-            return false;
-        for (int click = 0; click < 2; ++click) {
-            for (QAbstractButton *button : box->buttons()) {
-                if (box->buttonRole(button) == QMessageBox::ActionRole) {
-                    button->click();
-                    ++clicks;
-                }
-            }
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 class ToolkitTextsTest : public WindowFixture {
@@ -157,12 +132,23 @@ void ToolkitTextsTest::error_report_buttons_are_in_chinese()
     // A long refused paste shows its whole text under the details button, which the user may
     // open and close again.
     focusAndSelectAll(down());
-    DetailsToggler toggler;
-    qApp->installEventFilter(&toggler);
+    int detailClicks = 0;
+    dialogs_->beforeClosing = [&detailClicks](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box == nullptr)
+            return;
+        for (int click = 0; click < 2; ++click) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole) {
+                    button->click();
+                    ++detailClicks;
+                }
+            }
+        }
+    };
     paste(QString(2000, u'q'));
-    qApp->removeEventFilter(&toggler);
     QCOMPARE(dialogs_->shown.size(), 1);
-    QCOMPARE(toggler.clicks, 2);
+    QCOMPARE(detailClicks, 2);
     const QStringList buttons = dialogs_->shown.takeFirst().buttonTexts;
     QVERIFY2(buttons.contains(QStringLiteral("确定")), qPrintable(buttons.join(u'|')));
     QVERIFY2(buttons.contains(QStringLiteral("显示详情...")), qPrintable(buttons.join(u'|')));

@@ -118,10 +118,10 @@ void WindowLayoutTest::window_renders_at_the_screen_density()
 
 void WindowLayoutTest::texts_are_drawn_in_a_scalable_face_with_their_characters_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("name");
     for (const char *name :
          {"lbl1", "lbl2", "lbl3", "lbl4", "cbbCellSel", "cbbXn", "cbbYn", "edtView"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow(name) << QByteArray(name);
 }
 
 void WindowLayoutTest::texts_are_drawn_in_a_scalable_face_with_their_characters()
@@ -130,9 +130,8 @@ void WindowLayoutTest::texts_are_drawn_in_a_scalable_face_with_their_characters(
     // face without Chinese characters (MS Sans Serif, the layout's own bitmap face) would leave
     // them to whatever fallback the system picks, and a bitmap face blurs or jumps in size on a
     // denser screen. CTest runs this on Windows at 100 % and 150 %.
-    QFETCH(QString, name);
-    auto *widget = window_->findChild<QWidget *>(name);
-    QVERIFY(widget != nullptr);
+    QFETCH(QByteArray, name);
+    QWidget *widget = child<QWidget>(name.constData());
     QStringList texts;
     if (auto *label = qobject_cast<QLabel *>(widget))
         texts << label->text();

@@ -17,7 +17,6 @@ from .packages import upstream_version
 from .qt_build import as_text
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "identifiers.txt")
-VERSION = "$<VERSION>"
 # The forms of the entry's Version that Qt's attribution data writes into its names.
 VERSION_FORMS = {"$<VERSION>": lambda v: v, "$<VERSION_DASHED>": lambda v: v.replace(".", "-")}
 PLACEHOLDER = re.compile(r"\$<[A-Za-z_]+>")
